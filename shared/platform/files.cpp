@@ -1,0 +1,194 @@
+#include "shared/platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+PosixFiles gPosix;
+Files* gFiles = &gPosix;
+}  // namespace
+
+Files& TheFiles() { return *gFiles; }
+void SetFiles(Files* files) { gFiles = files ? files : &gPosix; }
+
+int DosCodeFromErrno(int err, bool writing) {
+  switch (err) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case EINVAL:
+      return 12;
+    case EXDEV:
+      return 17;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      return writing ? 101 : 100;
+  }
+}
+
+int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::ReadOnly:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  int fd = ::open(name.c_str(), flags, 0666);
+  if (fd < 0) return DosCodeFromErrno(errno, mode == OpenMode::Create);
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return 5;
+  }
+  h = fd;
+  return 0;
+}
+
+int PosixFiles::Close(Handle h) { return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno, true); }
+
+int PosixFiles::Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) {
+  got = 0;
+  char* p = static_cast<char*>(buf);
+  while (got < n) {
+    ssize_t r = ::pread(h, p + got, n - got, offset + static_cast<int64_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosCodeFromErrno(errno, false);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+int PosixFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
+  size_t put = 0;
+  const char* p = static_cast<const char*>(buf);
+  while (put < n) {
+    ssize_t r = ::pwrite(h, p + put, n - put, offset + static_cast<int64_t>(put));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosCodeFromErrno(errno, true);
+    }
+    if (r == 0) return 101;
+    put += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+int PosixFiles::Size(Handle h, int64_t& size) {
+  struct stat st {};
+  if (fstat(h, &st) != 0) return DosCodeFromErrno(errno, false);
+  size = st.st_size;
+  return 0;
+}
+
+int PosixFiles::Truncate(Handle h, int64_t size) {
+  return ::ftruncate(h, size) == 0 ? 0 : DosCodeFromErrno(errno, true);
+}
+
+int PosixFiles::Sync(Handle h) { return ::fsync(h) == 0 ? 0 : DosCodeFromErrno(errno, true); }
+
+int PosixFiles::Rename(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosCodeFromErrno(errno, true);
+}
+
+int PosixFiles::Erase(const std::string& name) {
+  return ::unlink(name.c_str()) == 0 ? 0 : DosCodeFromErrno(errno, true);
+}
+
+bool PosixFiles::Exists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int PosixFiles::FileSize(const std::string& name, int64_t& size) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return DosCodeFromErrno(errno, false);
+  if (!S_ISREG(st.st_mode)) return 5;
+  size = st.st_size;
+  return 0;
+}
+
+std::vector<std::string> PosixFiles::List() {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(".");
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != ".." && Exists(n)) names.push_back(n);
+  }
+  ::closedir(d);
+  return names;
+}
+
+int FaultyFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
+  if (failOpenCode) return failOpenCode;
+  return inner_.Open(name, mode, h);
+}
+
+int FaultyFiles::Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) {
+  ++reads;
+  if (shortReadAt && reads == shortReadAt) {
+    int rc = inner_.Read(h, offset, buf, n / 2, got);
+    return rc;
+  }
+  return inner_.Read(h, offset, buf, n, got);
+}
+
+int FaultyFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
+  ++writes;
+  if (failWriteAt && writes == failWriteAt) return failWriteCode;
+  if (diskBudget >= 0) {
+    // Only growth of the file uses up the disk.
+    int64_t size = 0;
+    inner_.Size(h, size);
+    int64_t growth = offset + static_cast<int64_t>(n) - size;
+    if (growth > 0) {
+      if (growth > diskBudget) {
+        // What fits is written, as a full disk does, and the write reports the failure.
+        size_t fits = static_cast<size_t>(diskBudget + (size - offset > 0 ? size - offset : 0));
+        if (fits > n) fits = n;
+        if (fits) inner_.Write(h, offset, buf, fits);
+        diskBudget = 0;
+        return 101;
+      }
+      diskBudget -= growth;
+    }
+  }
+  return inner_.Write(h, offset, buf, n);
+}
