@@ -7,6 +7,7 @@ bool ColorAdapter = false;
 bool MonoScheme = false;
 NormalColorPair NormalColors;
 uint8_t HelpContext = 'T';
+bool ListerRules = false;
 
 namespace {
 std::vector<void (*)()>& Resets() {
@@ -27,5 +28,6 @@ void ResetScreenKit() {
   MonoScheme = false;
   NormalColors = {};
   HelpContext = 'T';
+  ListerRules = false;
   for (auto r : Resets()) r();
 }

@@ -17,6 +17,9 @@ struct NormalColorPair {
 extern NormalColorPair NormalColors;
 // One letter naming the field or screen being edited; chooses the F1 help page.
 extern uint8_t HelpContext;
+// The lister's ways: the visible cursor follows ColorAdapter, and ReadChoice translates
+// only F1, Home, Up, PgUp, End, Down and PgDn. Set once by the lister at start.
+extern bool ListerRules;
 
 // Puts the colour table to the identity.
 void SetIdentityColors();
