@@ -1,0 +1,60 @@
+// Files of fixed-length records: record 0 is the header (FreeHead, FreeCount, RootPage,
+// RecordSize, little-endian), data records follow from 1; deleted records form a
+// last-in-first-out chain through their first four bytes. Records are written through at
+// once; the header only by MakeFile, CloseFile and FlushFile.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "shared/platform/files.h"
+
+inline constexpr int kMaxDataRecSize = 312;
+inline constexpr int kMinRecSize = 14;  // the header fields
+inline constexpr int kHeaderFieldBytes = 14;
+inline constexpr int kMaxFileNameLen = 66;  // longest name shown in the report
+
+// One open file of records. Owned by the caller (usually a program global); it must stay
+// where it is while open, so it cannot be copied.
+struct DataFile {
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  Files::Handle handle = -1;
+  bool open = false;
+  std::string name;  // as opened; the report shows at most 66 characters
+  int32_t FreeHead = 0;
+  int32_t FreeCount = 0;
+  int32_t RootPage = 0;  // index files only
+  uint16_t RecordSize = 0;
+  int32_t RecordCount = 0;  // header and free records included; not stored
+  // The records on the free chain, read when the file is opened: lets DeleteRec refuse a
+  // record that is already free and catches a damaged chain.
+  std::unordered_set<int32_t> freeRecords;
+  bool isIndex = false;  // damage is reported as a damaged index
+};
+
+// Creates (or empties) the file and writes a fresh header. AccessOk false when it cannot
+// be created (not fatal); sizes above 312 (1000) or below 14 (1001) are fatal.
+void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize);
+// Opens an existing file. AccessOk false and AccessStatus the DOS code (2 missing) when
+// it cannot be opened; a wrong record size (1003) or a damaged header or chain is fatal.
+void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize);
+// Writes the header and closes.
+void CloseFile(DataFile& f);
+// Reads record r (RecordSize bytes) into buffer; a short read is fatal (100).
+void GetRec(DataFile& f, int32_t r, void* buffer);
+// Writes RecordSize bytes of buffer as record r; a short write is fatal (101).
+void PutRec(DataFile& f, int32_t r, const void* buffer);
+// Stores buffer in a recycled record (the most recently deleted) or a new one at the end.
+void AddRec(DataFile& f, int32_t& r, const void* buffer);
+// Puts record r on the free chain. Record 0, a record outside the file or one already
+// free is refused: nothing changes and AccessOk is false (true otherwise).
+void DeleteRec(DataFile& f, int32_t r);
+int32_t FileRecordCount(const DataFile& f);  // RecordCount
+int32_t UsedRecordCount(const DataFile& f);  // RecordCount - FreeCount - 1
+// Writes the header as it stands and makes everything written so far durable; the file
+// stays open.
+void FlushFile(DataFile& f);
