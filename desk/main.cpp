@@ -1,7 +1,8 @@
+#include "desk/shell.h"
 #include "shared/terminal/terminal.h"
 
 int main() {
+  // Not a terminal: StartTerminal has said why on standard error.
   if (!StartTerminal()) return 1;
-  StopTerminal();
-  return 0;
+  RunDesk();
 }
