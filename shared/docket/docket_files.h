@@ -1,0 +1,51 @@
+// The docket file set: WXBFIL.DAT and its four indexes, open for the run of a program.
+#pragma once
+#include <cstdint>
+
+#include "shared/docket/docket_entry.h"
+#include "shared/docket/docket_keys.h"
+#include "shared/records/data_file.h"
+#include "shared/records/index_file.h"
+
+inline constexpr char kDocketDataName[] = "WXBFIL.DAT";
+inline constexpr char kClientIndexName[] = "WXBFIL.IXC";
+inline constexpr char kDueDateIndexName[] = "WXBFIL.IXD";
+inline constexpr char kAttorneyIndexName[] = "WXBFIL.IXY";
+inline constexpr char kRefNoIndexName[] = "WXBFIL.IXR";
+
+extern DataFile DocketFile;
+extern IndexFile ClientIndex;
+extern IndexFile DueDateIndex;
+extern IndexFile AttorneyIndex;
+extern IndexFile RefNoIndex;
+
+IndexFile& DocketIndexFile(DocketIndexId id);
+const char* DocketIndexName(DocketIndexId id);
+int DocketIndexKeyLength(DocketIndexId id);
+
+// B: data file and all four indexes; D: the data file only; I: the indexes only; any
+// other letter makes nothing. Existing files are emptied; the new files are left open.
+void CreateDocketFiles(char selector);
+// Opens the five files as they are; false (and nothing left open) when one is missing.
+bool OpenDocketFiles();
+// Closes the five files (everything cached goes to disk), then the normal colours.
+void CloseDocketFiles();
+// Everything changed so far is on disk; the files stay open.
+void FlushDocketFiles();
+
+// Desk start-up step. Opens the five files; a missing set is created as a new docket, a
+// missing index is rebuilt from the data file's live entries (and the user told). When
+// the data file is missing but indexes are present nothing is created over them: the
+// user is told and the program ends.
+void OpenDocketFilesStep();
+
+// One entry read from / written to DocketFile.
+void GetEntry(int32_t recordNumber, DocketEntry& entry);
+void PutEntry(int32_t recordNumber, const DocketEntry& entry);
+// Adds every key of the entry to the open indexes, as for a new entry.
+void AddKeysOfEntry(int32_t recordNumber, const DocketEntry& entry);
+// Empties one index and fills it with the keys of every live entry of DocketFile.
+void RebuildDocketIndex(DocketIndexId id);
+
+// The descriptors back to their start-up state (tests). Files still open are not closed.
+void ResetDocketFiles();
