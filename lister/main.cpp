@@ -1,7 +1,9 @@
+#include "lister/lister.h"
 #include "shared/terminal/terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
   if (!StartTerminal()) return 1;
+  int code = RunLister(argc, argv);
   StopTerminal();
-  return 0;
+  return code;
 }

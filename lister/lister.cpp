@@ -1,0 +1,110 @@
+#include "lister/lister.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "lister/lister_state.h"
+#include "lister/listing.h"
+#include "lister/options.h"
+#include "lister/printer_setup.h"
+#include "lister/report.h"
+#include "shared/dates/date_settings.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/printer.h"
+#include "shared/platform/program.h"
+#include "shared/records/access.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+
+void TakeOptions(int argc, const char* const* argv) {
+  // A display of fewer than eight colours stands for the monochrome video mode.
+  ColorAdapter = Con().ColorCount() >= 8;
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc && i <= 2; ++i) args.emplace_back(argv[i]);
+  ListerOptions opts = ParseListerOptions(args, ColorAdapter);
+  const char* noColor = std::getenv("NO_COLOR");
+  MonoScheme = opts.monoScheme || (noColor && *noColor);
+  DaysAhead = opts.daysAhead;
+  ListerRules = true;
+}
+
+bool OpenListerFiles() {
+  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  if (!AccessOk) return false;
+  OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
+  if (AccessOk) return true;
+  CloseFile(DocketFile);
+  return false;
+}
+
+// Reads WXBCFG.DAT, offering to make a blank one when it is missing. False when the user
+// declined: the list then runs on built-in values.
+bool ReadConfiguration() {
+  while (true) {
+    ConfigRecord rec;
+    int code = ReadConfigFile(rec);
+    if (code == 0) {
+      ListerConfig = rec;
+      DateSeparator = ListerConfig.Item(Cfg::DateSeparator).view();
+      return true;
+    }
+    // Only a missing file is offered for creation; anything else would replace a file
+    // that is there but unreadable.
+    if (code != kFileNotFound) EndProgram(code);
+    uint8_t key = 0;
+    PromptBar("Configuration file not located.  Make a new one? (Y/N)", CharSet::Of("NY"), key);
+    if (key == 'N') {
+      ListerConfig = BlankConfig();
+      return false;
+    }
+    if (int rc = WriteConfigFile(BlankConfig())) EndProgram(rc);
+  }
+}
+
+}  // namespace
+
+int RunLister(int argc, const char* const* argv) {
+  InitRecordManager();
+  TakeOptions(argc, argv);
+  SetCursor(false);
+
+  if (!OpenListerFiles()) {
+    Crt::GotoXY(22, 12);
+    SetColors(10, 0);
+    Crt::Write(std::string(36, ' '));
+    MessageBox("Data files missing. Punting now.");
+    SetCursor(true);
+    return 0;
+  }
+
+  bool haveConfig = ReadConfiguration();
+  if (haveConfig && PrinterReady()) {
+    int status = 0;
+    PrinterSetup(status);
+  }
+  if (haveConfig)
+    ColorMapToTable(ListerConfig.Item(Cfg::ColorMap), ColorTable);
+  else
+    SetIdentityColors();
+
+  Crt::ClrScr();
+  SetColors(10, 0);
+  ListingState st;
+  ShowListing(st);
+  if (st.printWanted) PrintReport(st);
+
+  CloseFile(DocketFile);
+  CloseIndex(DueDateIndex);
+  Crt::ClrScr();
+  SetCursor(true);
+  if (int code = ClosePrinter()) EndProgram(code);
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The lister's program-wide values: the day count of the range, the configuration it
+// read, the printer texts built from it, and the printer output that ends the program on
+// a failure.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/docket/config.h"
+
+// Days after today the list covers.
+extern uint8_t DaysAhead;
+// The configuration as read (blank when the user declined to make one).
+extern ConfigRecord ListerConfig;
+// Sent as a line at every page end, before FormFeedText; built by PrinterSetup.
+extern std::string PageEndCode;
+extern std::string FormFeedText;
+
+// Sends bytes to the printer. A printer failure ends the program with its code.
+void PrintText(std::string_view bytes);
+// The text followed by CR LF.
+void PrintLine(std::string_view text);
+
+// Back to the start-up values (tests).
+void ResetListerState();

@@ -1,0 +1,148 @@
+#include "lister/report.h"
+
+#include "lister/lister_state.h"
+#include "lister/printer_setup.h"
+#include "shared/dates/date_text.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/keys.h"
+#include "shared/platform/printer.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/windows.h"
+
+namespace {
+
+constexpr int kNotReadyWindow = 9;
+constexpr int kPrintingWindow = 10;
+
+std::string Blanks(int n) {
+  return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' ');
+}
+
+const std::string kRule = Blanks(5) + std::string(75, '*');
+
+// One keystroke, an extended key taken whole; answers its character (0 when extended).
+uint8_t ReadKeystroke() {
+  uint8_t ch = Con().ReadKey();
+  if (ch == 0 && Con().KeyPressed()) Con().ReadKey();
+  return ch;
+}
+
+// Asks for the printer until it is ready; false when the user bailed out with Esc.
+bool WaitForPrinter() {
+  while (!PrinterReady()) {
+    DefineWindow(kNotReadyWindow, 21, 9, 59, 20, 2, 5, 14);
+    OpenWindow(kNotReadyWindow);
+    SetLetterColor(11, false);
+    Crt::WriteAt(6, 2, "Your printer is not ready.");
+    Crt::WriteAt(8, 4, "Please turn it on now.");
+    Crt::WriteAt(4, 6, "Then press any key to continue.");
+    SetLetterColor(14, false);
+    Crt::WriteAt(8, 9, "Press Esc to bail out.");
+    uint8_t key = ReadKeystroke();
+    CloseWindow();
+    if (key == Ascii::Esc) return false;
+  }
+  return true;
+}
+
+void PrintHeaderTail(const ListingState& st) {
+  PrintLine(Blanks(5) + "Listing by Due Date:  " + st.RangeTitle);
+  PrintLine(kRule);
+  PrintLine(" ");
+  PrintLine(" ");
+}
+
+void PrintTrailer(const char* word) {
+  PrintLine(" ");
+  PrintLine(" ");
+  PrintLine(kRule);
+  PrintLine(Blanks(33) + "List " + word);
+  PrintLine(kRule);
+  PrintText(PageEndCode);
+  PrintText(FormFeedText);
+  CloseWindow();
+}
+
+}  // namespace
+
+std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordNumber) {
+  std::vector<std::string> lines;
+  std::string date = ShortDateText(e.DueDate.view()).str();
+  lines.push_back(Blanks(5) + date + Blanks(13 - static_cast<int>(date.size())) + e.Client.str());
+  lines.push_back(Blanks(18) + e.Matter.str());
+  PString<8> time;
+  TimeText(e.DueTime, time);
+  if (e.DueTime.empty())
+    lines.push_back(Blanks(18) + e.Action[0].str());
+  else
+    lines.push_back(Blanks(7) + time.str() + Blanks(3) + e.Action[0].str());
+  for (int i = 1; i < 3; ++i)
+    if (!e.Action[i].empty()) lines.push_back(Blanks(18) + e.Action[i].str());
+  int initials =
+      static_cast<int>(e.Attorneys[0].size() + e.Attorneys[1].size() + e.Attorneys[2].size());
+  lines.push_back(Blanks(18) + "Attys:  " + e.Attorneys[0].str() + "   " + e.Attorneys[1].str() +
+                  "   " + e.Attorneys[2].str() + Blanks(15 - initials) + "Ref: " + e.RefNo.str() +
+                  Blanks(18 - static_cast<int>(e.RefNo.size())) +
+                  "Rec: " + std::to_string(recordNumber));
+  lines.push_back(" ");
+  return lines;
+}
+
+void PrintReport(ListingState& st) {
+  st.outputKind = 'P';
+  Crt::ClrScr();
+  if (!WaitForPrinter()) return;
+
+  DefineWindow(kPrintingWindow, 23, 4, 58, 9, 2, 1, 12);
+  OpenWindow(kPrintingWindow);
+  Crt::GotoXY(3, 2);
+  Crt::TextColor(30);
+  Crt::Write("Printing now.  Please stand by.");
+
+  int status = 0;
+  PrinterSetup(status);
+  PString<6> today;
+  TodayText(today);
+  PrintLine(Blanks(31) + "Wexlarbourne Report");
+  PrintLine(" ");
+  PrintLine(" ");
+  PrintLine(Blanks(5) + "Printed on:  " + ShortDateText(today.view()).str());
+  PrintHeaderTail(st);
+  if (status == kFaultyConfigValue) {
+    CloseWindow();
+    return;
+  }
+
+  if (!FindRange(st)) {
+    MessageBox("No entries found.  Please try again.");
+    CloseWindow();
+    return;
+  }
+  int page = 1;
+  st.shown = 0;
+  while (true) {
+    StepForward(st);
+    ReadCurrentEntry(st);
+    for (const std::string& line : PrintedEntryLines(st.entry, st.current.record)) PrintLine(line);
+    ++st.shown;
+    if (!st.MoreEntries) {
+      PrintTrailer("Completed");
+      return;
+    }
+    if (Con().KeyPressed() && ReadKeystroke() == Ascii::Esc) {
+      PrintTrailer("Aborted");
+      return;
+    }
+    if (st.shown == (page == 1 ? 9 : 10)) {
+      PrintLine(PageEndCode);
+      PrintLine(FormFeedText);
+      ++page;
+      st.shown = 0;
+      PrintLine(Blanks(5) + "Page No. " + std::to_string(page));
+      PrintHeaderTail(st);
+    }
+  }
+}

@@ -1,0 +1,15 @@
+// The printed report: the range of the screen list on the printer, nine entries on the
+// first page and ten on every later one, with page headers, and a trailer that says
+// whether the list was completed or aborted with Esc.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lister/listing.h"
+
+// The printed lines of one entry (without line ends).
+std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordNumber);
+
+// The whole report, from the readiness check to the trailer.
+void PrintReport(ListingState& st);

@@ -1,0 +1,35 @@
+// The line printer. WXB_PRINTER names it: a path (a device such as /dev/lp0, or a plain
+// file), or "|command" for a command that takes the report on its standard input. Unset,
+// it is "|lp -o raw" when lp is on PATH, else /dev/lp0.
+//
+// Everything one run of a program sends goes out as one job: the destination is opened at
+// the first byte and stays open until ClosePrinter (a plain file is written anew by each
+// run). The printer's bytes are never handed to a shell: a command gets them on its
+// standard input.
+#pragma once
+#include <string>
+#include <string_view>
+
+struct PrinterDestination {
+  bool command = false;  // true: text is a command line, false: a path
+  std::string text;
+};
+
+// Where the printer is, from the environment as it stands now.
+PrinterDestination CurrentPrinterDestination();
+
+// The printer can take output now: the job is open, the path can be opened for writing
+// (a file that does not exist yet, in a writable folder), or the command can be found.
+bool PrinterReady();
+
+// Sends bytes to the printer, opening the job first when needed. Answers 0 or a DOS-style
+// error code (101 write fault, 5 access denied, 2 not found, 160 the command could not
+// be run or stopped taking output).
+int PrinterSend(std::string_view bytes);
+
+// Ends the job: closes the path, or closes the command's input and waits for it. Answers
+// 0, or 160 when the command failed. Nothing happens when no job is open.
+int ClosePrinter();
+
+// A job is open.
+bool PrinterOpen();
