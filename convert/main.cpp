@@ -1,7 +1,8 @@
+#include "convert/converter.h"
+#include "shared/platform/program.h"
 #include "shared/terminal/terminal.h"
 
 int main() {
   if (!StartTerminal()) return 1;
-  StopTerminal();
-  return 0;
+  EndProgram(RunConverter());
 }

@@ -1,0 +1,579 @@
+#include "convert/converter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "convert/config_convert.h"
+#include "shared/docket/autochain.h"
+#include "shared/docket/config.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/files.h"
+#include "shared/platform/keys.h"
+#include "shared/platform/program.h"
+#include "shared/records/record_manager.h"
+
+namespace {
+constexpr std::string_view kTitle = "Wexlarbourne 2.2 File Conversion";
+constexpr std::string_view kPressKeyBox = " Press any key to continue. ";
+constexpr std::string_view kMissingFiles =
+    "All old files not present.  This is a real problem.  I'm gone.";
+constexpr std::string_view kBailOut = "File Error.  I'm bailing out now.";
+
+constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
+                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
+
+// ---- screen ----
+
+void Say(int x, int y, int color, std::string_view text) {
+  Crt::TextColor(color);
+  Crt::WriteAt(x, y, text);
+}
+void Say(int x, int y, int color, int background, std::string_view text) {
+  Crt::TextBackground(background);
+  Say(x, y, color, text);
+}
+
+// One keystroke; an extended key (0, then its scan code) counts as one.
+uint8_t WaitForKey() {
+  uint8_t ch = Con().ReadKey();
+  if (ch == 0) Con().ReadKey();
+  return ch;
+}
+
+std::string RightAligned(long long n, size_t width) {
+  std::string s = std::to_string(n);
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+[[noreturn]] void StopWithMissingFiles() {
+  Say(9, 12, 14, kMissingFiles);
+  Say(28, 16, 7, "Press any key to continue");
+  WaitForKey();
+  EndProgram(0);
+}
+
+// A failed transfer: the message where the cursor stands, a key, the end.
+[[noreturn]] void BailOut(int exitCode) {
+  Crt::Write(kBailOut);
+  Crt::WriteAt(26, 20, kPressKeyBox);
+  WaitForKey();
+  EndProgram(exitCode);
+}
+
+// Told on the screen of a conversion when old records held texts longer than their
+// fields or step counts out of range; they were cut to fit.
+void ReportRepairs(int x, int y, long long repaired) {
+  if (repaired > 0) Say(x, y, 12, "Damaged fields cut to fit: " + std::to_string(repaired));
+}
+
+// ---- files ----
+
+std::string WithPrefix(std::string_view prefix, std::string_view wxbName) {
+  return std::string(prefix) + std::string(wxbName.substr(3));
+}
+std::string NewName(std::string_view wxbName) {
+  return WithPrefix("NEW", wxbName);
+}
+std::string OldName(std::string_view wxbName) {
+  return WithPrefix("OLD", wxbName);
+}
+
+void EraseIfPresent(const std::string& name) {
+  if (TheFiles().Exists(name)) TheFiles().Erase(name);
+}
+
+// Renames over a file that may already carry the new name.
+int PutInPlace(const std::string& from, const std::string& to) {
+  int rc = TheFiles().Rename(from, to);
+  if (rc != 0 && TheFiles().Exists(to) && TheFiles().Erase(to) == 0)
+    rc = TheFiles().Rename(from, to);
+  return rc;
+}
+
+// An old file read record by record, trusting nothing in it.
+class RecordReader {
+ public:
+  ~RecordReader() { Close(); }
+  int Open(const std::string& name) {
+    int rc = TheFiles().Open(name, OpenMode::ReadOnly, handle_);
+    if (rc != 0) return rc;
+    open_ = true;
+    return TheFiles().Size(handle_, size_);
+  }
+  int64_t Size() const { return size_; }
+  // Record r of n bytes into buf; a record that does not come whole is a read error.
+  int Read(int64_t r, size_t n, uint8_t* buf) {
+    std::memset(buf, 0, n);
+    size_t got = 0;
+    int rc = TheFiles().Read(handle_, r * static_cast<int64_t>(n), buf, n, got);
+    if (rc == 0 && got != n) rc = 100;
+    return rc;
+  }
+  void Close() {
+    if (open_) TheFiles().Close(handle_);
+    open_ = false;
+  }
+
+ private:
+  Files::Handle handle_ = -1;
+  bool open_ = false;
+  int64_t size_ = 0;
+};
+
+// ---- docket files ----
+
+DocketEntry EntryFromOld(const OldDocketRecord& old) {
+  DocketEntry e;
+  e.RecordLink = old.RecordLink;
+  e.Client = old.Client;
+  e.Matter = old.Matter;
+  e.RefNo = old.RefNo;
+  for (int i = 0; i < 3; ++i) e.Attorneys[i] = old.Attorneys[i];
+  e.DueDate = old.DueDate;
+  e.DueTime = old.DueTime;
+  e.Action[0] = old.Action1;
+  return e;
+}
+
+void MakeNewDocketFiles() {
+  MakeFile(DocketFile, NewName(kDocketDataName), static_cast<uint16_t>(kDocketEntrySize));
+  if (!AccessOk) return;
+  for (DocketIndexId id : kIndexes)
+    MakeIndex(DocketIndexFile(id), NewName(DocketIndexName(id)), DocketIndexKeyLength(id), 1);
+}
+
+void CloseNewDocketFiles(bool durable) {
+  if (DocketFile.open) {
+    if (durable) FlushFile(DocketFile);
+    CloseFile(DocketFile);
+  }
+  for (DocketIndexId id : kIndexes) {
+    IndexFile& ix = DocketIndexFile(id);
+    if (!ix.data.open) continue;
+    if (durable) FlushIndex(ix);
+    CloseIndex(ix);
+  }
+}
+
+void EraseNewDocketFiles() {
+  EraseIfPresent(NewName(kDocketDataName));
+  for (DocketIndexId id : kIndexes) EraseIfPresent(NewName(DocketIndexName(id)));
+}
+
+// The complete new indexes, then the new data file, go in place of the old ones. Old
+// indexes still under their WXB names are moved aside first.
+void PlaceNewDocketFiles() {
+  for (DocketIndexId id : kIndexes) {
+    const std::string wxb = DocketIndexName(id), fresh = NewName(wxb);
+    if (!TheFiles().Exists(fresh)) continue;  // already in place
+    std::string old = FindFileAnyCase(wxb);
+    if (!old.empty() && !TheFiles().Exists(OldName(wxb))) TheFiles().Rename(old, OldName(wxb));
+    if (int rc = PutInPlace(fresh, wxb); rc != 0) BailOut(rc);
+  }
+  if (int rc = PutInPlace(NewName(kDocketDataName), kDocketDataName); rc != 0) BailOut(rc);
+}
+
+// The old data file and its indexes become OLDFIL.*, the new ones take their names.
+void SaveOldAndPlaceNewDocketFiles(const std::string& oldData) {
+  EraseIfPresent(OldName(kDocketDataName));
+  for (DocketIndexId id : kIndexes) EraseIfPresent(OldName(DocketIndexName(id)));
+  if (TheFiles().Rename(oldData, OldName(kDocketDataName)) != 0) {
+    EraseNewDocketFiles();
+    Crt::ClrScr();
+    StopWithMissingFiles();
+  }
+  for (DocketIndexId id : kIndexes) {
+    std::string old = FindFileAnyCase(DocketIndexName(id));
+    if (!old.empty()) TheFiles().Rename(old, OldName(DocketIndexName(id)));  // may be missing
+  }
+  PlaceNewDocketFiles();
+}
+
+void ShowSaveOldDataFiles(size_t oldRecordSize) {
+  Say(24, 4, 14, kTitle);
+  Say(23, 7, 11, "Old data files saved as OLDFIL.xxx.");
+  Say(20, 10, 10,
+      std::string("I have found data files from Release ") +
+          (oldRecordSize == kRelease1xSize ? "1.x" : "2.1"));
+  Say(28, 15, 15, "Press any key to convert");
+  WaitForKey();
+}
+
+// ---- AutoChain ----
+
+void EraseNewChainFile() {
+  EraseIfPresent(kNewChainName);
+}
+
+// ---- configuration ----
+
+// The old record, and whatever the file holds after it, which is kept.
+struct OldConfigFile {
+  bool present = false;
+  std::string name;
+  std::vector<uint8_t> record = std::vector<uint8_t>(kConfigRecordBytes, 0);
+  size_t got = 0;  // bytes of the record that were in the file
+};
+
+int CopyTail(const std::string& from, Files::Handle to) {
+  Files::Handle in = -1;
+  if (int rc = TheFiles().Open(from, OpenMode::ReadOnly, in); rc != 0) return rc;
+  std::vector<uint8_t> buf(1 << 16);
+  int64_t at = kConfigRecordBytes;
+  int rc = 0;
+  for (;;) {
+    size_t got = 0;
+    rc = TheFiles().Read(in, at, buf.data(), buf.size(), got);
+    if (rc != 0 || got == 0) break;
+    rc = TheFiles().Write(to, at, buf.data(), got);
+    if (rc != 0) break;
+    at += static_cast<int64_t>(got);
+  }
+  TheFiles().Close(in);
+  return rc;
+}
+
+int WriteNewConfig(const ConfigRecord& rec, const OldConfigFile& old) {
+  Files::Handle h = -1;
+  if (int rc = TheFiles().Open(kNewConfigName, OpenMode::Create, h); rc != 0) return rc;
+  uint8_t bytes[kConfigRecordBytes];
+  rec.Encode(bytes);
+  int rc = TheFiles().Write(h, 0, bytes, sizeof bytes);
+  if (rc == 0 && old.present && old.got == kConfigRecordBytes) rc = CopyTail(old.name, h);
+  if (rc == 0) rc = TheFiles().Sync(h);
+  int closed = TheFiles().Close(h);
+  if (rc == 0) rc = closed;
+  if (rc == 0) rc = PutInPlace(kNewConfigName, kConfigFileName);
+  if (rc != 0) EraseIfPresent(kNewConfigName);
+  return rc;
+}
+}  // namespace
+
+std::string FindFileAnyCase(const std::string& name) {
+  if (TheFiles().Exists(name)) return name;
+  auto same = [&](const std::string& other) {
+    return other.size() == name.size() &&
+           std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+             return std::toupper(static_cast<unsigned char>(a)) ==
+                    std::toupper(static_cast<unsigned char>(b));
+           });
+  };
+  std::vector<std::string> names = TheFiles().List();
+  std::sort(names.begin(), names.end());  // the same choice every run
+  for (const std::string& n : names)
+    if (same(n)) return n;
+  return {};
+}
+
+bool ShowWelcome() {
+  Crt::ClrScr();
+  Say(24, 4, 14, kTitle);
+  Say(8, 8, 10, "This program converts files from previous Wexlarbourne releases");
+  Say(14, 10, 10, "to Release 2.2 format.  All data and configuration files");
+  Say(25, 12, 10, "should be in this subdirectory.");
+  Say(27, 20, 11, "Ready to continue? (Y/N/Esc)");
+  for (;;) {
+    uint8_t ch = Con().ReadKey();
+    if (ch == 0) {
+      Con().ReadKey();  // extended keys answer nothing
+      continue;
+    }
+    ch = static_cast<uint8_t>(std::toupper(ch));
+    if (ch == 'Y') return true;
+    if (ch == 'N' || ch == Ascii::Esc) return false;
+  }
+}
+
+char DetectDataRelease() {
+  std::string name = FindFileAnyCase(kDocketDataName);
+  if (name.empty()) {
+    // The renaming at the end of an earlier run was cut short: the old data file is
+    // saved and the complete new set waits under its building names.
+    if (TheFiles().Exists(NewName(kDocketDataName)) && TheFiles().Exists(OldName(kDocketDataName)))
+      return 'R';
+    StopWithMissingFiles();
+  }
+  int64_t size = 0;
+  if (TheFiles().FileSize(name, size) != 0) StopWithMissingFiles();
+  char code = DataReleaseForSize(static_cast<uint32_t>(size));
+  if (code == 0) StopWithMissingFiles();
+  return code;
+}
+
+void ConvertDocketFile(size_t oldRecordSize) {
+  const std::string oldData = FindFileAnyCase(kDocketDataName);
+  ShowSaveOldDataFiles(oldRecordSize);
+  Crt::ClrScr();
+  Say(23, 2, 10, 4, " Creating New Data and Index Files ");
+
+  RecordReader old;
+  if (oldData.empty() || old.Open(oldData) != 0) {
+    Crt::WriteAt(17, 23, "  Can't find data file.  I'm quitting now.  ");
+    Crt::WriteAt(26, 20, kPressKeyBox);
+    WaitForKey();
+    EndProgram(0);
+  }
+  const int64_t records = old.Size() / static_cast<int64_t>(oldRecordSize);
+  MakeNewDocketFiles();
+  if (!AccessOk) {
+    CloseNewDocketFiles(false);
+    EraseNewDocketFiles();
+    BailOut(AccessStatus != 0 ? AccessStatus : 5);
+  }
+  Say(25, 4, 10, 0,
+      "Old Data:   Total Records: " + RightAligned(std::max<int64_t>(records - 1, 0), 5));
+  Say(30, 6, 14, "Working on record ");
+
+  std::vector<uint8_t> buf(oldRecordSize);
+  int32_t count = 0, converted = 0;
+  long long repaired = 0;
+  int failure = 0;
+  for (int64_t r = 1; r < records && AccessOk; ++r) {
+    ++count;
+    if ((failure = old.Read(r, oldRecordSize, buf.data())) != 0) break;
+    Say(48, 6, 11, RightAligned(count, 3));
+    if (count % 256 == 0) Con().Present();  // let the count move on a real screen
+    OldDocketRecord rec;
+    repaired += DecodeOldDocketRecord(buf.data(), oldRecordSize, rec);
+    if (rec.RecordLink != 0) continue;  // a deleted entry
+    ++converted;
+    const DocketEntry entry = EntryFromOld(rec);
+    const DocketRecordBytes bytes = EncodeDocketEntry(entry);
+    int32_t at = 0;
+    AddRec(DocketFile, at, bytes.data());
+    if (AccessOk) AddKeysOfEntry(at, entry);
+  }
+  if (failure != 0 || !AccessOk) {
+    CloseNewDocketFiles(false);
+    old.Close();
+    EraseNewDocketFiles();
+    BailOut(failure != 0 ? failure : 101);
+  }
+  Say(25, 8, 10, 0, "New Data:   Total Records: " + RightAligned(converted, 5));
+  ReportRepairs(26, 16, repaired);
+  Say(21, 12, 0, 7, " Data transfer successfully completed. ");
+  Say(34, 20, 30, 1, " Working... ");
+  Con().Present();
+  CloseNewDocketFiles(true);
+  old.Close();
+  SaveOldAndPlaceNewDocketFiles(oldData);
+  Say(26, 20, 4, 3, kPressKeyBox);
+  WaitForKey();
+  Crt::TextColor(10);
+  Crt::TextBackground(0);
+}
+
+void ReportDataRelease22() {
+  Say(20, 8, 10, "I have found data files from Release 2.2");
+  Say(23, 12, 11, "No conversion of data files needed.");
+  Say(26, 16, 14, kPressKeyBox);
+  WaitForKey();
+}
+
+void FinishDocketPlacement() {
+  Say(24, 4, 14, kTitle);
+  Say(9, 8, 10, "An earlier run was stopped while it put the new data files in place.");
+  Say(17, 10, 10, "The new files are complete; finishing the job now.");
+  PlaceNewDocketFiles();
+  Say(23, 12, 11, "Old data files saved as OLDFIL.xxx.");
+  Say(26, 16, 14, kPressKeyBox);
+  WaitForKey();
+}
+
+void ConvertConfigFile() {
+  Crt::ClrScr();
+  Say(24, 4, 11, kTitle);
+  Say(14, 12, 14, "Converting customization data now.  Be right back...");
+
+  OldConfigFile old;
+  old.name = FindFileAnyCase(kConfigFileName);
+  char code = '0';
+  if (!old.name.empty()) {
+    RecordReader in;
+    if (in.Open(old.name) == 0) {
+      old.present = true;
+      size_t want = static_cast<size_t>(std::min<int64_t>(in.Size(), kConfigRecordBytes));
+      if (int rc = in.Read(0, want, old.record.data()); rc != 0) EndProgram(rc);
+      old.got = want;
+      code = ConfigReleaseForItemCount(static_cast<int>(want / kConfigItemBytes));
+    }
+  }
+  if (code == '0')
+    Say(17, 14, 11, "No file found.  Writing new customization data.");
+  else
+    Say(17, 14, 11, "  Customization file from version " + std::string(ConfigVersionText(code)));
+  Con().Delay(2000);
+
+  ConfigRecord oldRecord;
+  oldRecord.Decode(old.record.data(), old.got);
+  const int repaired = OversizedConfigItems(old.record.data(), old.got);
+  const ConfigRecord fresh = ConvertConfigRecord(code, oldRecord);
+  if (int rc = WriteNewConfig(fresh, old); rc != 0) {
+    Crt::GotoXY(1, 18);
+    BailOut(rc);
+  }
+
+  Say(13, 12, 10, "Your old customization data is history.  See you later.");
+  Crt::GotoXY(1, 14);
+  Crt::ClrEol();
+  ReportRepairs(26, 18, repaired);
+  Say(29, 16, 11, "Press any key to move along.");
+  WaitForKey();
+  Crt::ClrScr();
+}
+
+ChainStep DetectChainRelease() {
+  std::string name = FindFileAnyCase(kChainFileName);
+  if (name.empty()) {
+    if (TheFiles().Exists(kNewChainName) && TheFiles().Exists(kOldChainName))
+      return ChainStep::Finish;
+    return ChainStep::NoFile;
+  }
+  int64_t size = 0;
+  if (TheFiles().FileSize(name, size) != 0) return ChainStep::NoFile;
+  switch (ChainReleaseForSize(size)) {
+    case ChainRelease::OldLayout:
+      return ChainStep::OldLayout;
+    case ChainRelease::Release22:
+      return ChainStep::Release22;
+    default:
+      return ChainStep::Problem;
+  }
+}
+
+void ConvertChainFile() {
+  const std::string oldChain = FindFileAnyCase(kChainFileName);
+  Say(24, 4, 14, kTitle);
+  Say(20, 7, 11, "Old AutoChain file saved as OLDAUTO.DAT.");
+
+  RecordReader old;
+  if (int rc = old.Open(oldChain); rc != 0) {
+    Crt::GotoXY(1, 9);
+    BailOut(rc);
+  }
+  Files::Handle out = -1;
+  if (int rc = TheFiles().Open(kNewChainName, OpenMode::Create, out); rc != 0) {
+    Crt::GotoXY(1, 9);
+    BailOut(rc);
+  }
+  Say(23, 12, 10, 4, " Creating New AutoChain File ");
+
+  const int64_t forms = old.Size() / static_cast<int64_t>(OldChainForm::kSize);
+  uint8_t in[OldChainForm::kSize];
+  uint8_t stored[ChainForm::kSize];
+  long long repaired = 0;
+  int rc = 0;
+  for (int64_t r = 0; r < forms && rc == 0; ++r) {
+    if ((rc = old.Read(r, sizeof in, in)) != 0) break;
+    OldChainForm form;
+    repaired += form.Decode(in);
+    ConvertChainForm(form).Encode(stored);
+    rc = TheFiles().Write(out, r * static_cast<int64_t>(ChainForm::kSize), stored, sizeof stored);
+  }
+  if (rc == 0) rc = TheFiles().Sync(out);
+  int closed = TheFiles().Close(out);
+  if (rc == 0) rc = closed;
+  old.Close();
+  if (rc != 0) {
+    EraseNewChainFile();
+    Crt::GotoXY(1, 14);
+    Crt::TextBackground(0);
+    BailOut(rc);
+  }
+
+  EraseIfPresent(kOldChainName);
+  if (TheFiles().Rename(oldChain, kOldChainName) != 0) {
+    EraseNewChainFile();
+    Crt::TextBackground(0);
+    Crt::ClrScr();
+    StopWithMissingFiles();
+  }
+  if (int placed = PutInPlace(kNewChainName, kChainFileName); placed != 0) BailOut(placed);
+  ReportRepairs(26, 16, repaired);
+  Say(21, 12, 0, 7, " AutoChain successfully converted. ");
+  Say(26, 20, 4, 3, kPressKeyBox);
+  WaitForKey();
+  Crt::TextColor(10);
+  Crt::TextBackground(0);
+}
+
+void ReportChainRelease(ChainStep result) {
+  switch (result) {
+    case ChainStep::NoFile:
+      Say(25, 8, 10, "No AutoChain data file found, ");
+      Say(22, 12, 10, "so no conversion of data files needed.");
+      break;
+    case ChainStep::Release22:
+      Say(24, 8, 10, "Your AutoChain data file is OK.");
+      Say(23, 12, 11, "No conversion of data files needed.");
+      break;
+    default:
+      Say(24, 8, 10, "Your AutoChain data file is present,");
+      Say(12, 12, 10, "but there is a problem with the file. No conversion done.");
+      break;
+  }
+  Say(26, 16, 14, kPressKeyBox);
+  WaitForKey();
+}
+
+void FinishChainPlacement() {
+  Say(24, 4, 14, kTitle);
+  Say(10, 8, 10, "An earlier run was stopped while it put the new AutoChain file in place.");
+  if (int rc = PutInPlace(kNewChainName, kChainFileName); rc != 0) BailOut(rc);
+  Say(21, 12, 0, 7, " AutoChain successfully converted. ");
+  Say(26, 16, 14, 0, kPressKeyBox);
+  WaitForKey();
+}
+
+void ShowFinished() {
+  Crt::ClrScr();
+  Say(24, 4, 14, kTitle);
+  Say(23, 8, 10, "Wexlarbourne is now ready to roll.");
+  Say(27, 20, 11, "Press any key to continue.");
+  WaitForKey();
+  Crt::ClrScr();
+}
+
+int RunConverter() {
+  InitRecordManager();
+  Crt::Reset();
+  if (!ShowWelcome()) return 0;
+
+  Crt::ClrScr();
+  const char release = DetectDataRelease();
+  Crt::ClrScr();
+  switch (release) {
+    case '1':
+      ConvertDocketFile(kRelease1xSize);
+      break;
+    case '2':
+      ConvertDocketFile(kRelease21Size);
+      break;
+    case 'R':
+      FinishDocketPlacement();
+      break;
+    default:
+      ReportDataRelease22();
+      break;
+  }
+
+  ConvertConfigFile();
+
+  const ChainStep chain = DetectChainRelease();
+  Crt::ClrScr();
+  if (chain == ChainStep::OldLayout)
+    ConvertChainFile();
+  else if (chain == ChainStep::Finish)
+    FinishChainPlacement();
+  else
+    ReportChainRelease(chain);
+
+  ShowFinished();
+  return 0;
+}
