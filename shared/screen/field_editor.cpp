@@ -1,0 +1,190 @@
+#include "shared/screen/field_editor.h"
+
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+
+namespace {
+uint8_t TranslateExtended(uint8_t scan) {
+  switch (scan) {
+    case 0x47:
+      return FieldKey::Home;
+    case 0x4D:
+      return FieldKey::Right;
+    case 0x0F:
+      return FieldKey::ShiftTab;
+    case 0x4F:
+      return FieldKey::End;
+    case 0x53:
+      return FieldKey::Del;
+    case 0x43:
+      return FieldKey::F9;
+    case 0x4B:
+      return FieldKey::Left;
+    case 0x3C:
+      return FieldKey::F2;
+    case 0x44:
+      return FieldKey::F10;
+    default:
+      return FieldKey::Other;
+  }
+}
+constexpr uint8_t kScanF1 = 0x3B;
+
+void WriteFrom(int col, int row, std::string_view s) {
+  Crt::WriteAt(col, row, s);
+}
+}  // namespace
+
+int HelpPageFor(uint8_t context) {
+  switch (context) {
+    case 'A':
+      return 16;
+    case 'B':
+      return 32;
+    case 'C':
+      return 22;
+    case 'D':
+      return 6;
+    case 'E':
+      return 13;
+    case 'F':
+      return 41;
+    case 'G':
+      return 36;
+    case 'H':
+      return 45;
+    case 'I':
+      return 46;
+    case 'M':
+    case 'X':
+    case 'Z':
+      return 23;
+    case 'N':
+      return 4;
+    case 'P':
+      return 38;
+    case 'R':
+      return 39;
+    case 'S':
+      return 40;
+    default:
+      return 3;
+  }
+}
+
+void EditText(std::string& text, int maxLen, int col, int row, const CharSet& exitKeys,
+              uint8_t& key) {
+  maxLen = std::clamp(maxLen, 0, 255);
+  if (static_cast<int>(text.size()) > maxLen) text.resize(static_cast<size_t>(maxLen));
+  SetCursor(true);
+  WriteFrom(col, row, text + std::string(static_cast<size_t>(maxLen) - text.size(), ' '));
+  int pos = 0;
+  uint8_t k = 0;
+  for (;;) {
+    Crt::GotoXY(col + pos, row);
+    k = Con().ReadKey();
+    if (k == 0) {
+      uint8_t scan = Con().ReadKey();
+      if (scan == kScanF1) {
+        SetCursor(false);
+        CallHelp(HelpPageFor(HelpContext));
+        SetCursor(true);
+        k = FieldKey::Other;
+      } else {
+        k = TranslateExtended(scan);
+      }
+    }
+    int len = static_cast<int>(text.size());
+    if (k >= 32 && k <= 126) {
+      if (maxLen > 0 && pos == 0) {
+        WriteFrom(col, row, std::string(static_cast<size_t>(len), ' '));
+        text.clear();
+      }
+      if (pos < maxLen) {
+        if (static_cast<int>(text.size()) == maxLen) text.pop_back();
+        text.insert(static_cast<size_t>(pos), 1, static_cast<char>(k));
+        WriteFrom(col + pos, row, std::string_view(text).substr(static_cast<size_t>(pos)));
+        ++pos;
+      } else {
+        Beep();
+      }
+    } else if (k == FieldKey::Left) {
+      if (pos > 0)
+        --pos;
+      else
+        Beep();
+    } else if (k == FieldKey::Right) {
+      if (pos < len)
+        ++pos;
+      else
+        Beep();
+    } else if (k == FieldKey::Home) {
+      pos = 0;
+    } else if (k == FieldKey::End) {
+      pos = len;
+    } else if (k == FieldKey::Del) {
+      if (pos < len) {
+        text.erase(static_cast<size_t>(pos), 1);
+        WriteFrom(col + pos, row, text.substr(static_cast<size_t>(pos)) + " ");
+      }
+    } else if (k == FieldKey::Backspace || k == FieldKey::CtrlBackspace) {
+      if (pos <= 0) {
+        Beep();
+      } else {
+        --pos;
+        text.erase(static_cast<size_t>(pos), 1);
+        WriteFrom(col + pos, row, text.substr(static_cast<size_t>(pos)) + " ");
+      }
+    } else if (k == FieldKey::F2) {
+      WriteFrom(col + pos, row, std::string(static_cast<size_t>(len - pos), ' '));
+      text.resize(static_cast<size_t>(pos));
+    } else if (!exitKeys.Has(k)) {
+      Beep();
+    }
+    if (exitKeys.Has(k)) break;
+  }
+  int len = static_cast<int>(text.size());
+  Crt::GotoXY(col + len, row);
+  if (maxLen > len) WriteFrom(col + len, row, std::string(static_cast<size_t>(maxLen - len), ' '));
+  Crt::GotoXY(col + len, row);
+  key = k;
+  SetCursor(false);
+}
+
+void EditNumberText(std::string& text, int maxLen, int col, int row, int fg, int bg,
+                    const CharSet& exitKeys, uint8_t& key) {
+  for (;;) {
+    SetReverseColors(fg, bg);
+    if (text == "0") text.clear();
+    EditText(text, maxLen, col, row, exitKeys, key);
+    if (key == FieldKey::Esc) return;
+    if (text.empty()) text = "0";
+    const std::string typed = text;
+    bool wrong = false;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      char c = typed[i];
+      bool ok = (c >= '0' && c <= '9') || (i == 0 && (c == '+' || c == '-') && typed.size() > 1);
+      if (!ok) {
+        MessageBox("Let's use numbers, please");
+        text.clear();
+        wrong = true;
+      }
+    }
+    if (!wrong) break;
+  }
+  if (text[0] == '+') text.erase(0, 1);
+}
+
+PString<80> UpperCaseText(std::string_view text) {
+  PString<80> out(text);
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<uint8_t>(out[i] - 'a' + 'A');
+  return out;
+}
+
+PString<80> RepeatChar(char ch, int n) {
+  return PString<80>(std::string(static_cast<size_t>(std::clamp(n, 0, 80)), ch));
+}
