@@ -26,6 +26,20 @@ int HalfWidth(size_t length) {
 // Wider texts would put the box off the screen.
 constexpr size_t kMaxBoxText = 74;
 
+// Text output that stops at the window's last cell instead of scrolling the window: the
+// message box's second line fills its interior exactly for texts of 21 and 22 characters.
+void WriteInPlace(int col, int row, std::string_view text) {
+  Crt::GotoXY(col, row);
+  for (char c : text) {
+    Console& con = Con();
+    if (con.CursorCol() == Crt::WinX2() && con.CursorRow() == Crt::WinY2()) {
+      con.PutCell(con.CursorCol(), con.CursorRow(), static_cast<uint8_t>(c), Crt::TextAttr());
+      return;
+    }
+    Crt::WriteChar(static_cast<uint8_t>(c));
+  }
+}
+
 // The extended keys menus understand; 0 for any other.
 uint8_t Translate(uint8_t scan) {
   if (ListerRules) {
@@ -150,7 +164,7 @@ void MessageBox(std::string_view text) {
   Crt::Write(text);
   Crt::ClrEol();
   SetLetterColor(7, false);
-  Crt::WriteAt(fixed ? 4 : w - 12, 2, "Press any key to continue");
+  WriteInPlace(fixed ? 4 : w - 12, 2, "Press any key to continue");
   // The whole keystroke is taken, so an extended key leaves no scan code behind for the
   // next reader to mistake for a character.
   if (Con().ReadKey() == 0 && Con().KeyPressed()) Con().ReadKey();
