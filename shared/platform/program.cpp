@@ -1,5 +1,6 @@
 #include "shared/platform/program.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -12,11 +13,23 @@ std::function<void(int)>& Handler() {
   static std::function<void(int)> handler;
   return handler;
 }
+volatile std::sig_atomic_t gStopRequested = 0;
+bool gServingStop = false;
+std::function<void()>& StopHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
 }  // namespace
 
-void AddExitHook(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
-void ClearExitHooks() { Hooks().clear(); }
-void SetExitHandler(std::function<void(int)> handler) { Handler() = std::move(handler); }
+void AddExitHook(std::function<void()> hook) {
+  Hooks().push_back(std::move(hook));
+}
+void ClearExitHooks() {
+  Hooks().clear();
+}
+void SetExitHandler(std::function<void(int)> handler) {
+  Handler() = std::move(handler);
+}
 
 void EndProgram(int exitCode) {
   auto hooks = std::move(Hooks());
@@ -28,4 +41,34 @@ void EndProgram(int exitCode) {
 
 void ThrowOnProgramEnd() {
   SetExitHandler([](int code) { throw ProgramEnded(code); });
+}
+
+void RequestStop() {
+  gStopRequested = 1;
+}
+bool StopRequested() {
+  return gStopRequested != 0;
+}
+void SetStopHandler(std::function<void()> handler) {
+  StopHandler() = std::move(handler);
+}
+
+void ServeStopRequest() {
+  if (!gStopRequested) return;
+  gStopRequested = 0;
+  // The handler may itself wait (a closing message, a fatal error box) and so come back
+  // here: a second request then must not start it over again.
+  if (gServingStop || !StopHandler()) EndProgram(0);
+  gServingStop = true;
+  struct Done {
+    ~Done() { gServingStop = false; }
+  } done;
+  StopHandler()();
+  EndProgram(0);
+}
+
+void ResetStopRequest() {
+  gStopRequested = 0;
+  gServingStop = false;
+  StopHandler() = nullptr;
 }

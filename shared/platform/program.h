@@ -21,3 +21,20 @@ struct ProgramEnded : std::runtime_error {
   int exitCode;
 };
 void ThrowOnProgramEnd();
+
+// Stop requests. A signal (SIGINT, SIGTERM, SIGHUP) or a terminal that went away asks the
+// program to stop; nothing is written from the signal handler, which only records the
+// request with RequestStop (async-signal-safe). The request is served at the program's
+// next wait for a key or pause: the console calls ServeStopRequest there, which runs the
+// stop handler and then EndProgram(0) should the handler return. The default handler
+// calls EndProgram(0); a program installs one that closes its files first. A program busy
+// elsewhere (no wait) notices the request at its next wait. A stop requested while the
+// handler itself waits ends the program at once.
+void RequestStop();
+bool StopRequested();
+// An empty handler puts the default back.
+void SetStopHandler(std::function<void()> handler);
+// Does nothing unless a stop was requested; otherwise clears the request and stops.
+void ServeStopRequest();
+// Back to the start-up state: no request pending, the default handler.
+void ResetStopRequest();
