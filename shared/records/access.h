@@ -50,6 +50,8 @@ std::string_view AccessErrorText(int code);
 // fatal report runs with code 1005. Call once at program start; calling again starts over
 // (slots of indexes still open are dropped unwritten).
 inline constexpr int kPageStackSlots = 29;
+// Fewest slots the index operations work with (a repair holds three pages at once).
+inline constexpr int kMinPageSlots = 3;
 void InitRecordManager(int pageSlots = kPageStackSlots);
 
 // Bytes the record manager may reserve at start; -1 = as much as the system gives. Lets a

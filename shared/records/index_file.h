@@ -52,6 +52,8 @@ struct CursorStep {
 // where it is while open.
 struct IndexFile {
   IndexFile() = default;
+  // An index still open gives up its cached pages unwritten (as when a program stops).
+  ~IndexFile();
   IndexFile(const IndexFile&) = delete;
   IndexFile& operator=(const IndexFile&) = delete;
 

@@ -3,6 +3,7 @@
 // taken for another page or its index is flushed or closed.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/records/index_file.h"
@@ -15,13 +16,31 @@ struct PageSlot {
 };
 
 struct PageStackState {
-  std::vector<PageSlot> slots;  // slot numbers are 1-based in order
-  // Slot numbers from least to most recently used.
-  std::vector<int> order;
+  std::vector<PageSlot> slots;  // slot numbers are 1-based
+  // Use order as a list over slot numbers: head is the least recently used. Index 0 is
+  // the list's anchor.
+  std::vector<int> prev, next;
+  // Where each cached (index, page) sits, so a lookup costs the same for any stack size.
+  struct Key {
+    const IndexFile* owner;
+    int32_t page;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.owner) ^
+             (static_cast<size_t>(k.page) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<Key, int, KeyHash> where;
+
   int Size() const { return static_cast<int>(slots.size()); }
   PageSlot& Slot(int n) { return slots[n - 1]; }
 };
-extern PageStackState PageStack;
+extern PageStackState& PageStack;
+
+// Slot numbers from least to most recently used (the order table).
+std::vector<int> PageStackOrder();
 
 // Used inside the index operations; open for tests.
 // The slot holding page n of the index, read in if needed; becomes most recently used.

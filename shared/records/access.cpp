@@ -1,0 +1,239 @@
+#include "shared/records/access.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "shared/platform/clock.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/files.h"
+#include "shared/platform/program.h"
+#include "shared/records/page_stack.h"
+#include "shared/records/records_internal.h"
+
+bool AccessOk = true;
+int16_t AccessStatus = 0;
+uint8_t CallDepth = 0;
+PString<40> EntryRoutine;
+PString<40> CurrentRoutine;
+uint8_t* WorkBuffer = nullptr;
+int64_t RecordMemoryLimit = -1;
+
+namespace {
+std::vector<uint8_t> gWorkBuffer;
+
+struct CodeText {
+  int code;
+  const char* text;
+};
+constexpr CodeText kTexts[] = {
+    {1, "Invalid DOS function code"},
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {6, "Invalid file handle"},
+    {8, "Not enough memory"},
+    {12, "Invalid file access code"},
+    {15, "Invalid drive number"},
+    {16, "Cannot remove current directory"},
+    {17, "Cannot rename across drives"},
+    {100, "Disk read error"},
+    {101, "Disk write error"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Invalid numeric format"},
+    {200, "Division by zero"},
+    {201, "Range check error"},
+    {202, "Stack overflow error"},
+    {203, "Heap overflow error"},
+    {204, "Invalid pointer operation"},
+    {1000, "Record size is greater than MaxDataRecSize"},
+    {1001, "Record size is too small"},
+    {1002, "Key length is greater than MaxKeyLen"},
+    {1003, "Data File created with different record size"},
+    {1004, "Index File created with different key or page size"},
+    {1005, "Not enough memory for page stack"},
+    {1006, "Index File is damaged"},
+    {1007, "Data File is damaged"},
+};
+
+constexpr const char* kReportName = "DIVURIR.ERR";
+
+// Writes the report; false when the file could not be created.
+bool WriteReport(int32_t record, std::string_view name, const std::string& message) {
+  Files& files = TheFiles();
+  Files::Handle h = -1;
+  if (files.Open(kReportName, OpenMode::Create, h) != 0) return false;
+  ClockReading t = TheClock().Now();
+  std::string text;
+  auto line = [&text](std::string_view s) {
+    text.append(s);
+    text.append("\r\n");
+  };
+  line("Rozav Everir Fatal Error generated at  " + std::to_string(t.hour) + ":" +
+       std::to_string(t.minute) + ":" + std::to_string(t.second) + " " + std::to_string(t.month) +
+       "/" + std::to_string(t.day) + "/" + std::to_string(t.year));
+  line("");
+  line("Error " + std::to_string(AccessStatus) + message);
+  line("");
+  if (!name.empty()) {
+    line("File: " + std::string(name));
+    line("Record: " + std::to_string(record));
+  }
+  line("");
+  line("Error occured in procedure/function " +
+       (CallDepth >= 2 ? CurrentRoutine.str() : EntryRoutine.str()));
+  if (CallDepth >= 2) line("As a result from a call to " + EntryRoutine.str());
+  // Nothing more can be done about a report that does not fit on the disk.
+  files.Write(h, 0, text.data(), text.size());
+  files.Close(h);
+  return true;
+}
+
+void DrawBox(const std::string& codeLine, std::string_view info) {
+  Console& con = Con();
+  constexpr int kLeft = 80 / 2 - 70 / 2, kTop = 25 / 2 - 5 / 2 + 8;
+  constexpr int kRight = kLeft + 70, kBottom = kTop + 5;
+  Crt::SetWindow(kLeft, kTop, kRight, kBottom);
+  Crt::TextColor(15);
+  Crt::TextBackground(0);
+  Crt::ClrScr();
+  // Cells are put directly so that the bottom-right corner does not scroll the window.
+  uint8_t a = Crt::TextAttr();
+  for (int c = kLeft + 1; c < kRight; ++c) {
+    con.PutCell(c, kTop, 205, a);
+    con.PutCell(c, kBottom, 205, a);
+  }
+  for (int r = kTop + 1; r < kBottom; ++r) {
+    con.PutCell(kLeft, r, 186, a);
+    con.PutCell(kRight, r, 186, a);
+  }
+  con.PutCell(kLeft, kTop, 201, a);
+  con.PutCell(kRight, kTop, 187, a);
+  con.PutCell(kLeft, kBottom, 200, a);
+  con.PutCell(kRight, kBottom, 188, a);
+  constexpr std::string_view kTitle = " Rozav Everir Error ";
+  int titleCol = kLeft + (35 - (18 + 2) / 2) - 1;
+  for (size_t i = 0; i < kTitle.size(); ++i)
+    con.PutCell(titleCol + static_cast<int>(i), kTop, static_cast<uint8_t>(kTitle[i]), a);
+
+  Crt::SetWindow(kLeft + 2, kTop + 1, kRight - 2, kBottom - 1);
+  Crt::WriteAt(2, 2, codeLine);
+  Crt::WriteAt(33 - static_cast<int>(info.size()) / 2, 4, info);
+}
+}  // namespace
+
+std::string_view AccessErrorText(int code) {
+  for (const CodeText& t : kTexts)
+    if (t.code == code) return t.text;
+  return {};
+}
+
+RoutineScope::RoutineScope(std::string_view name) {
+  ++CallDepth;
+  if (CallDepth == 1)
+    EntryRoutine = name;
+  else
+    CurrentRoutine = name;
+}
+RoutineScope::~RoutineScope() {
+  --CallDepth;
+}
+
+void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
+  bool screen = HaveConsole();
+  if (screen) Con().Tone(220, 200);
+  std::string message;
+  std::string_view text = AccessErrorText(AccessStatus);
+  if (!text.empty()) {
+    message = ": " + std::string(text);
+    if (message.size() > 80) message.resize(80);
+  }
+  std::string_view name = fileName.substr(0, kMaxFileNameLen);
+  bool written = WriteReport(recordNumber, name, message);
+  std::string_view info =
+      written ? "See DIVURIR.ERR for more information" : "Could not create error file DIVURIR.ERR";
+  if (screen) {
+    DrawBox(std::to_string(AccessStatus) + message, info);
+    if (Con().ReadKey() == 0) Con().ReadKey();  // an extended key brings its scan code too
+    Crt::FullScreen();
+    Crt::GotoXY(1, 24);
+    Crt::LowVideo();
+    Crt::ClrEol();
+  }
+  EndProgram(0);
+}
+
+void InitRecordManager(int pageSlots) {
+  using namespace records_detail;
+  AccessOk = true;
+  AccessStatus = 0;
+  EntryRoutine = "";
+  CurrentRoutine = "";
+  CallDepth = 0;
+  if (pageSlots < kMinPageSlots) pageSlots = kMinPageSlots;
+  // Slot images, the order table (two bytes a slot) and the WorkBuffer.
+  int64_t need = static_cast<int64_t>(pageSlots) * (kWorkBufferSize + 2) + kWorkBufferSize;
+  bool ok = RecordMemoryLimit < 0 || need <= RecordMemoryLimit;
+  if (ok) {
+    try {
+      ReservePageStack(pageSlots);
+      gWorkBuffer.assign(kWorkBufferSize, 0);
+      WorkBuffer = gWorkBuffer.data();
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    FreePageStack();
+    AccessStatus = RecordCode::kNoPageStackMemory;
+    FatalAccessError(0, "");
+  }
+}
+
+void ResetRecordManager() {
+  using namespace records_detail;
+  CloseAllOpenFiles();
+  FreePageStack();
+  gWorkBuffer.clear();
+  gWorkBuffer.shrink_to_fit();
+  WorkBuffer = nullptr;
+  AccessOk = true;
+  AccessStatus = 0;
+  EntryRoutine = "";
+  CurrentRoutine = "";
+  CallDepth = 0;
+  RecordMemoryLimit = -1;
+}
+
+namespace records_detail {
+void EnsureStarted() {
+  if (!WorkBuffer || PageStack.slots.empty()) {
+    // Keep the status of the operation that is starting.
+    bool ok = AccessOk;
+    int16_t status = AccessStatus;
+    ReservePageStack(kPageStackSlots);
+    gWorkBuffer.assign(kWorkBufferSize, 0);
+    WorkBuffer = gWorkBuffer.data();
+    AccessOk = ok;
+    AccessStatus = status;
+  }
+}
+
+void CheckStatus(const DataFile& f, int32_t record) {
+  if (AccessStatus != 0) FatalAccessError(record, f.name);
+}
+
+void Fail(const DataFile& f, int32_t record, int16_t code) {
+  AccessStatus = code;
+  FatalAccessError(record, f.name);
+}
+
+int16_t DamageCode(const DataFile& f) {
+  return f.isIndex ? RecordCode::kIndexDamaged : RecordCode::kDataDamaged;
+}
+}  // namespace records_detail

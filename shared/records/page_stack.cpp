@@ -1,0 +1,144 @@
+#include "shared/records/page_stack.h"
+
+#include <array>
+
+#include "shared/records/access.h"
+#include "shared/records/data_file.h"
+#include "shared/records/records_internal.h"
+
+using namespace records_detail;
+
+// Never destroyed: indexes that are program globals let go of their slots at exit.
+PageStackState& PageStack = *new PageStackState;
+
+namespace {
+PageStackState::Key KeyOf(const PageSlot& s) {
+  return {s.owner, s.pageNumber};
+}
+
+void Unlink(int n) {
+  PageStack.next[PageStack.prev[n]] = PageStack.next[n];
+  PageStack.prev[PageStack.next[n]] = PageStack.prev[n];
+}
+// To the most-recently-used end.
+void Touch(int n) {
+  Unlink(n);
+  int last = PageStack.prev[0];
+  PageStack.next[last] = n;
+  PageStack.prev[n] = last;
+  PageStack.next[n] = 0;
+  PageStack.prev[0] = n;
+}
+
+void WriteBack(PageSlot& s) {
+  std::array<uint8_t, PageRecordSize(kMaxKeyLen)> image;
+  EncodePage(s.page, s.owner->KeyLength, image.data());
+  PutRec(s.owner->data, s.pageNumber, image.data());
+  s.changed = false;
+}
+
+// The least recently used slot, its page written back and the slot emptied.
+int TakeSlot() {
+  EnsureStarted();
+  int n = PageStack.next[0];
+  PageSlot& s = PageStack.Slot(n);
+  if (s.owner) {
+    if (s.changed) WriteBack(s);
+    PageStack.where.erase(KeyOf(s));
+    s.owner = nullptr;
+  }
+  return n;
+}
+
+void Own(int n, IndexFile& ix, int32_t page) {
+  PageSlot& s = PageStack.Slot(n);
+  s.owner = &ix;
+  s.pageNumber = page;
+  s.changed = false;
+  PageStack.where[KeyOf(s)] = n;
+  Touch(n);
+}
+}  // namespace
+
+namespace records_detail {
+void ReservePageStack(int slots) {
+  // Indexes still open keep no claim on slots of an earlier stack.
+  PageStackState fresh;
+  fresh.slots.resize(slots);
+  fresh.prev.resize(slots + 1);
+  fresh.next.resize(slots + 1);
+  for (int i = 0; i <= slots; ++i) {
+    fresh.next[i] = i == slots ? 0 : i + 1;
+    fresh.prev[i] = i == 0 ? slots : i - 1;
+  }
+  PageStack = std::move(fresh);
+}
+
+void FreePageStack() {
+  PageStack = PageStackState();
+}
+
+void DropIndexSlots(IndexFile& ix) {
+  for (PageSlot& s : PageStack.slots) {
+    if (s.owner != &ix) continue;
+    PageStack.where.erase(KeyOf(s));
+    s.owner = nullptr;
+    s.changed = false;
+  }
+}
+}  // namespace records_detail
+
+std::vector<int> PageStackOrder() {
+  std::vector<int> order;
+  if (PageStack.next.empty()) return order;
+  for (int n = PageStack.next[0]; n != 0; n = PageStack.next[n]) order.push_back(n);
+  return order;
+}
+
+int FetchPage(IndexFile& ix, int32_t n) {
+  EnsureStarted();
+  auto it = PageStack.where.find({&ix, n});
+  if (it != PageStack.where.end()) {
+    Touch(it->second);
+    return it->second;
+  }
+  DataFile& f = ix.data;
+  // A link to the header, beyond the file or to a released page is a damaged tree.
+  if (n < 1 || n >= f.RecordCount || f.freeRecords.count(n)) Fail(f, n, RecordCode::kIndexDamaged);
+  int slot = TakeSlot();
+  std::array<uint8_t, PageRecordSize(kMaxKeyLen)> image;
+  GetRec(f, n, image.data());
+  PageSlot& s = PageStack.Slot(slot);
+  if (!DecodePage(image.data(), ix.KeyLength, s.page)) Fail(f, n, RecordCode::kIndexDamaged);
+  Own(slot, ix, n);
+  return slot;
+}
+
+int AllocPage(IndexFile& ix, int32_t& n) {
+  int slot = TakeSlot();
+  n = TakeRecordNumber(ix.data);
+  Own(slot, ix, n);
+  return slot;
+}
+
+void MarkPageChanged(int slot) {
+  PageStack.Slot(slot).changed = true;
+}
+
+void ReleasePage(int slot) {
+  PageSlot& s = PageStack.Slot(slot);
+  IndexFile& ix = *s.owner;
+  PageStack.where.erase(KeyOf(s));
+  s.owner = nullptr;
+  s.changed = false;
+  // DeleteRec's answer is not the index operation's.
+  bool ok = AccessOk;
+  DeleteRec(ix.data, s.pageNumber);
+  if (!AccessOk) Fail(ix.data, s.pageNumber, RecordCode::kIndexDamaged);
+  AccessOk = ok;
+}
+
+void WritePages(IndexFile& ix) {
+  for (PageSlot& s : PageStack.slots)
+    if (s.owner == &ix && s.changed) WriteBack(s);
+}

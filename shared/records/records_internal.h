@@ -1,0 +1,64 @@
+// Pieces the record-manager files share among themselves; not for callers.
+#pragma once
+#include <cstdint>
+
+#include "shared/records/data_file.h"
+#include "shared/records/index_file.h"
+
+namespace records_detail {
+// Reserves the page stack and WorkBuffer with the default size when a caller (a test,
+// a tool) uses files before InitRecordManager.
+void EnsureStarted();
+// Runs the fatal report when AccessStatus is not 0.
+void CheckStatus(const DataFile& f, int32_t record);
+// Sets AccessStatus to code and runs the fatal report for the file.
+[[noreturn]] void Fail(const DataFile& f, int32_t record, int16_t code);
+// The damaged-file code for the file.
+int16_t DamageCode(const DataFile& f);
+
+// Open-file registry, so that a reset can close what a fatal error left open.
+void RegisterOpen(DataFile& f);
+void UnregisterOpen(DataFile& f);
+void CloseAllOpenFiles();
+
+// Page stack storage.
+void ReservePageStack(int slots);
+void FreePageStack();
+// Empties every slot of the index without writing.
+void DropIndexSlots(IndexFile& ix);
+// Closes the handle of a file still open without writing and forgets it.
+void ForgetFile(DataFile& f);
+
+// Data-file steps shared by data files and indexes (no routine name of their own).
+void ResetDescriptor(DataFile& f);
+// Opens an existing file; false (not fatal) when it cannot be opened.
+bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize);
+// Reads the header and the free chain; a header record size other than recordSize is
+// fatal with mismatchCode.
+void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode);
+// Writes the header from the descriptor as record 0.
+void WriteHeader(DataFile& f);
+// A number for a new record: the head of the free chain (read for its link) or the end of
+// the file. Nothing is written.
+int32_t TakeRecordNumber(DataFile& f);
+
+inline void PutLE32(uint8_t* p, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+inline int32_t GetLE32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+inline void PutLE16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline uint16_t GetLE16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+}  // namespace records_detail
