@@ -111,9 +111,8 @@ void MonthName(int month, PString<10>& name) {
 }
 
 PString<8> ShortDateText(std::string_view date) {
-  if (!IsCalendarDate(date)) return {};
   int16_t y, m, d;
-  SplitDate(date, y, m, d);
+  if (!SplitDate(date, y, m, d)) return {};
   std::string out;
   AppendNumber(out, m, '\0');
   out += DateSeparator.view();
@@ -124,9 +123,8 @@ PString<8> ShortDateText(std::string_view date) {
 }
 
 PString<8> PaddedDateText(std::string_view date) {
-  if (!IsCalendarDate(date)) return {};
   int16_t y, m, d;
-  SplitDate(date, y, m, d);
+  if (!SplitDate(date, y, m, d)) return {};
   std::string out;
   AppendNumber(out, m, ' ');
   out += DateSeparator.view();

@@ -46,7 +46,8 @@ PString<3> WeekdayName(std::string_view date);
 void MonthName(int month, PString<10>& name);
 
 // Display forms, with the configured DateSeparator: 1/5/89, " 1/ 5/89" and
-// "Thu January  5, 1989". Empty for a text that is not a date.
+// "Thu January  5, 1989". The short and padded forms show any six digits (13/1/90 as
+// typed); the long form needs a calendar date. Empty otherwise.
 PString<8> ShortDateText(std::string_view date);
 PString<8> PaddedDateText(std::string_view date);
 PString<24> LongDateText(std::string_view date);

@@ -148,7 +148,7 @@ TEST(Calendar, TextsThatAreNotDatesAreLeftAlone) {
     SubtractMonths(t, -3);
     EXPECT_EQ(t.str(), before) << bad;
     EXPECT_EQ(DateToDayNumber(bad), 0) << bad;
-    EXPECT_TRUE(ShortDateText(bad).empty()) << bad;
+    EXPECT_TRUE(LongDateText(bad).empty()) << bad;
     EXPECT_TRUE(WeekdayName(bad).empty()) << bad;
     PString<255> name("kept");
     EXPECT_FALSE(FindHoliday(bad, name)) << bad;
@@ -175,6 +175,8 @@ TEST(Calendar, DisplayForms) {
     EXPECT_EQ(PaddedDateText(c.date).view(), c.padded);
     EXPECT_EQ(LongDateText(c.date).view(), c.longForm);
   }
+  EXPECT_EQ(ShortDateText("901301").view(), "13/1/90");  // as typed, before the range check
+  EXPECT_TRUE(ShortDateText("90a301").empty());
   DateSeparator = "-";
   EXPECT_EQ(ShortDateText("890105").view(), "1-5-89");
   DateSeparator = "";

@@ -1,0 +1,254 @@
+#include "shared/dates/date_entry.h"
+
+#include <string>
+
+#include "shared/dates/date_settings.h"
+#include "shared/dates/holidays.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/files.h"
+#include "shared/platform/program.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+#include "shared/screen/windows.h"
+
+namespace {
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string NoLeadingZero(std::string_view s) {
+  if (s.size() == 2 && s[0] == '0') s.remove_prefix(1);
+  return std::string(s);
+}
+
+// The position (1-based) of the separator in s, 0 when there is none.
+size_t SeparatorAt(std::string_view s) {
+  if (DateSeparator.empty()) return 0;
+  size_t p = s.find(static_cast<char>(DateSeparator[0]));
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+DateText Today() {
+  PString<6> t;
+  TodayText(t);
+  return DateText(t.view());
+}
+
+std::string PadTwo(std::string_view s) {
+  return s.size() < 2 ? "0" + std::string(s) : std::string(s);
+}
+}  // namespace
+
+uint8_t CheckDueDate(DateText& date) {
+  if (HelpContext == 'H') return 0;
+  PString<255> name;
+  if (!FindHoliday(date.view(), name)) return 0;
+  const int step = MoveDirection == 'F' ? 1 : -1;
+
+  DefineWindow(17, 29, 1, 79, 9, 2, 1, 14);
+  OpenWindow(17);
+  Crt::ClrScr();
+  Crt::GotoXY(3, 1);
+  SetLetterColor(11, false);
+  Crt::Write("Due date falls on ");
+  SetLetterColor(14, false);
+  Crt::Write(name.view());
+  SetLetterColor(11, false);
+  Crt::Write(".");
+
+  const DateText typed = date;
+  PString<255> ignored;
+  do {
+    AddDays(date, step);
+  } while (FindHoliday(date.view(), ignored));
+
+  Crt::GotoXY(3, 3);
+  Crt::Write("Due Date moved to ");
+  SetColors(4, 3);
+  Crt::Write(" " + LongDateText(date.view()).str() + " ");
+  SetColors(14, 4);
+  Crt::WriteAt(15, 6, " Press N to cancel. ");
+  SetColors(7, 1);
+  Crt::WriteAt(10, 7, "Press any other key to accept.");
+
+  uint8_t key = 0;
+  ReadChoice(CharSet().AddRange(1, 255), key);
+  if (key == 'N') date = typed;
+  CloseWindow();
+  return key;
+}
+
+int ParseDateText(std::string_view typed, DateText& date) {
+  date = DateText();
+  std::string digits;
+  if (typed.size() == 6 && SeparatorAt(typed) == 0) {
+    if (!AllDigits(typed)) return 1;
+    digits = std::string(typed.substr(4, 2)) + std::string(typed.substr(0, 4));
+  } else {
+    size_t p = SeparatorAt(typed);
+    if (p == 0) return 1;
+    if (p == 1 || p > 3) return 2;
+    std::string month = PadTwo(typed.substr(0, p - 1));
+    std::string_view rest = typed.substr(p);
+    size_t q = SeparatorAt(rest);
+    if (q < 2 || q > 3) return 1;
+    std::string day = PadTwo(rest.substr(0, q - 1));
+    rest = rest.substr(q);
+    if (rest.size() < 2) return 1;
+    digits = std::string(rest.substr(0, 2)) + month + day;
+  }
+  if (!AllDigits(digits)) return 1;
+  date = DateText(digits);
+  return 0;
+}
+
+bool CheckDateRange(std::string_view date) {
+  int16_t y, m, d;
+  SplitDate(date, y, m, d);
+  bool bad = false;
+  if (m <= 0 || d <= 0) {
+    MessageBox("How about starting with a real number.");
+    bad = true;
+  }
+  if (m > 12) {
+    MessageBox("Last I heard, there are only 12 months in the year.");
+    bad = true;
+  }
+  if (m >= 1 && m <= 12 && d > DaysInMonth(m, y)) {
+    MessageBox("That's a few too many days for that month.");
+    bad = true;
+  }
+  return bad;
+}
+
+bool IsReservedDate(std::string_view date) {
+  if (date.empty()) return false;
+  Files& fs = TheFiles();
+  Files::Handle h;
+  if (fs.Open(kReservedDatesFile, OpenMode::ReadOnly, h) != 0) return false;
+  uint8_t table[kReservedRecordBytes] = {};
+  size_t got = 0;
+  int rc = fs.Read(h, 0, table, sizeof table, got);
+  int closeRc = fs.Close(h);
+  if (rc == 0) rc = closeRc;
+  if (rc != 0) EndProgram(rc);
+  for (size_t i = 0; i < got / 7; ++i) {
+    const uint8_t* entry = table + 7 * i;
+    // A length beyond the six digits an entry has room for is damage, not a date.
+    if (entry[0] > 6) continue;
+    if (std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]) == date) return true;
+  }
+  return false;
+}
+
+void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_view code,
+               uint8_t& exitKey) {
+  const uint8_t savedContext = HelpContext;
+  if (HelpContext == 'M' || HelpContext == 'X' || HelpContext == 'Z') code = "LDT";
+  const bool due = code == "DDT";
+  HelpContext = 'N';
+
+  const DateText start = date;
+  PString<8> typed = date.empty() ? PString<8>() : ShortDateText(date.view());
+  const CharSet exits{5, 9, 13, 24, 26, 27};
+  const std::string sep(DateSeparator.view());
+  DateText entered;
+  for (;;) {
+    SetReverseColors(fg, bg);
+    EditField(typed, 8, col, row, exits, exitKey);
+    if (exitKey == FieldKey::Esc) {
+      HelpContext = savedContext;
+      return;
+    }
+    const DateText today = Today();
+    std::string t(typed.view());
+    if ((t.size() == 1 || t.size() == 2) && SeparatorAt(t) == 0) {
+      std::string_view base = start.empty() ? today.view() : start.view();
+      t = NoLeadingZero(base.substr(2, 2)) + sep + NoLeadingZero(t) + sep +
+          std::string(base.substr(0, 2));
+    }
+    if (!t.empty() && t.size() <= 6 && SeparatorAt(t) != 0) {
+      int16_t ty, tm, td;
+      SplitDate(today.view(), ty, tm, td);
+      std::string_view monthPart = std::string_view(t).substr(0, SeparatorAt(t) - 1);
+      int typedMonth =
+          AllDigits(monthPart) && !monthPart.empty() ? std::stoi(std::string(monthPart)) : 0;
+      int year = ty;
+      if (due && typedMonth < tm) year = (ty + 1) % 100;
+      std::string yy = {static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
+      t += t.back() == sep[0] ? yy : sep + yy;
+    }
+    typed = t;
+
+    bool good;
+    if (t.empty() && code == "RDT") {
+      date = DateText();
+      HelpContext = savedContext;
+      return;
+    } else if (t.empty() && code == "LDT") {
+      entered = today;
+      good = true;
+    } else {
+      good = ParseDateText(t, entered) == 0;
+    }
+    if (!good) {
+      MessageBox("Invalid date entry -- Format must be MM/DD/YY");
+      continue;
+    }
+    // The whole field width, so that nothing of a longer typed text stays behind.
+    std::string shown(ShortDateText(entered.view()).view());
+    Crt::WriteAt(col, row, shown + std::string(8 - std::min<size_t>(8, shown.size()), ' '));
+
+    uint8_t answer = 0;
+    if (due && DateBefore(entered.view(), today.view())) {
+      Beep();
+      PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
+      if (answer == 'N') continue;
+    }
+    if (due && IsReservedDate(entered.view())) {
+      Beep();
+      PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),
+                answer);
+      if (answer == 'N') continue;
+    }
+    if (CheckDateRange(entered.view())) continue;
+    break;
+  }
+  date = entered;
+  if (due) CheckDueDate(date);
+  HelpContext = savedContext;
+}
+
+void AddTime(DateText& date, char unit, int16_t amount) {
+  int32_t n = amount;
+  if (unit == 'W') {
+    n *= 7;
+    unit = 'D';
+  }
+  int32_t limit = unit == 'Y' ? 99 : unit == 'M' ? 1188 : unit == 'D' ? 30000 : INT32_MAX;
+  if (n < 0 && -n > limit) {
+    MessageBox("You can't subtract that much time.");
+    return;
+  }
+  switch (unit) {
+    case 'Y':
+      AddYears(date, n);
+      break;
+    case 'M':
+      if (n < 0)
+        SubtractMonths(date, n);
+      else
+        AddMonths(date, n);
+      break;
+    case 'D':
+      AddDays(date, n);
+      break;
+    default:
+      break;
+  }
+  CheckDueDate(date);
+}
