@@ -12,10 +12,7 @@ void NotReadyYet() {
 
 // Start-up and exit steps with nothing to do yet.
 void PreInitStep() {}
-void OpenDocketFilesStep() {}
 void PostOpenStep() {}
-void EnterUtilitiesStep() {}
-void ExitStep() {}
 
 void AutoChainModule(char) {
   NotReadyYet();

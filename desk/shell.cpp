@@ -6,6 +6,7 @@
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/program.h"
+#include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
@@ -83,8 +84,7 @@ void MainMenu() {
 }
 
 void DeskStartUp() {
-  // The record manager's start (and its page cache) belongs here, before anything else,
-  // once the record manager provides InitRecordManager.
+  InitRecordManager();
   gModules.displaySetup();
   SetIdentityColors();
   SetColors(10, 0);
