@@ -81,9 +81,9 @@ TEST_F(DocketFilesTest, OpenStepRebuildsMissingIndexesFromLiveEntriesAndSaysSo) 
   std::filesystem::remove(kRefNoIndexName);
   ResetDocketFiles();
 
-  con.Type("xy");  // one key for each message box
+  feed.Type("xy");  // one key for each message box
   OpenDocketFilesStep();
-  EXPECT_EQ(con.PendingKeys(), 0u);
+  EXPECT_TRUE(feed.Done());
 
   using Keys = std::vector<std::pair<std::string, int32_t>>;
   EXPECT_EQ(Walk(AttorneyIndex),
@@ -102,8 +102,7 @@ TEST_F(DocketFilesTest, OpenStepCreatesNothingOverIndexesWhenTheDataFileIsMissin
   ResetDocketFiles();
 
   bool shown = false;
-  con.onWait = [&] { shown = shown || con.Find("WXBFIL.DAT is missing"); };
-  con.Type(" ");
+  feed.Look([&] { shown = con.Find("WXBFIL.DAT is missing"); }).Type(" ");
   try {
     OpenDocketFilesStep();
     FAIL() << "the desk went on without its data file";

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/key_feed.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/crt.h"
@@ -80,6 +81,7 @@ class DocketFilesTest : public ::testing::Test {
   }
 
   ScriptedConsole con;
+  KeyFeed feed{con};  // keys handed over one wait at a time
 
  private:
   std::filesystem::path oldDir_, dir_;

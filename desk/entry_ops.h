@@ -1,0 +1,38 @@
+// Storing, changing, deleting and finding docket entries in the open docket files.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "shared/docket/docket_entry.h"
+#include "shared/records/index_file.h"
+
+// Stores a new entry with all its keys; its record number comes back. The docket files
+// are closed and reopened, so everything is on disk and no index has a position.
+void AddEntry(const DocketEntry& entry, int32_t& recordNumber);
+// Rewrites the record and replaces only the keys whose fields changed. When the old
+// reference was empty and the reference changed, oldEntry.RefNo receives BlankKey.
+void UpdateEntry(int32_t recordNumber, const DocketEntry& newEntry, DocketEntry& oldEntry);
+// Removes the entry's keys and its record; every step that fails shows the problem box
+// and the next step follows. An empty reference becomes BlankKey in the caller's entry.
+void DeleteEntry(DocketEntry& entry, int32_t recordNumber);
+void ShowDeleteProblem();
+
+// Asks for an order: C, D, A, R, Q, or 27 for Esc.
+void AskSearchOrder(uint8_t& letter);
+
+// The orders are C (client), D (due date), A (attorney) and R (reference); any other
+// letter does nothing. AccessOk tells whether an entry was found.
+// The first entry at or above the value; the caller's text is not changed.
+void SearchInOrder(std::string_view value, char order, int32_t& recordNumber);
+// The same, but the value is cut to the order's key length in place.
+void SearchInOrder(IndexKey& value, char order, int32_t& recordNumber);
+// One step in the order; AccessOk false when the end (start) was passed.
+void NextInOrder(char order, int32_t& recordNumber, IndexKey& key);
+void PrevInOrder(char order, int32_t& recordNumber, IndexKey& key);
+// The next (previous) entry, wrapping past the end (start). AccessOk false only when
+// the order holds no entry at all.
+void StepForward(char order, int32_t& recordNumber);
+void StepBack(char order, int32_t& recordNumber);
+// Puts the order's position on this entry (recordNumber is the one wanted). Stops after
+// one full round with AccessOk false when the order does not hold it.
+void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber);
