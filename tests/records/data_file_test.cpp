@@ -1,0 +1,241 @@
+#include <array>
+#include <cstring>
+
+#include "records/records_fixture.h"
+
+namespace {
+using DataFileTest = RecordsTest;
+
+std::vector<uint8_t> Record(uint16_t size, uint8_t fill) { return std::vector<uint8_t>(size, fill); }
+
+TEST_F(DataFileTest, NewFileHasHeaderOnlyAndStoredHeaderIsLittleEndian) {
+  DataFile f;
+  MakeFile(f, "NEW.DAT", 20);
+  ASSERT_TRUE(AccessOk);
+  EXPECT_EQ(FileRecordCount(f), 1);
+  EXPECT_EQ(UsedRecordCount(f), 0);
+  EXPECT_EQ(f.FreeHead, -1);
+  EXPECT_EQ(f.FreeCount, 0);
+  std::vector<uint8_t> expected(20, 0);
+  expected[0] = expected[1] = expected[2] = expected[3] = 0xFF;
+  expected[12] = 20;
+  EXPECT_EQ(FileBytes("NEW.DAT"), expected);
+
+  int32_t r = 0;
+  AddRec(f, r, Record(20, 'a').data());
+  EXPECT_EQ(r, 1);
+  AddRec(f, r, Record(20, 'b').data());
+  EXPECT_EQ(r, 2);
+  CloseFile(f);
+  std::vector<uint8_t> b = FileBytes("NEW.DAT");
+  ASSERT_EQ(b.size(), 60u);
+  EXPECT_EQ(b[20], 'a');
+  EXPECT_EQ(b[59], 'b');
+}
+
+TEST_F(DataFileTest, RecordSizeLimits) {
+  struct Case {
+    uint16_t size;
+    int16_t code;  // 0: accepted
+  } cases[] = {{14, 0}, {312, 0}, {13, 1001}, {313, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    DataFile f;
+    if (c.code == 0) {
+      MakeFile(f, "SIZE.DAT", c.size);
+      EXPECT_TRUE(AccessOk);
+      EXPECT_EQ(FileBytes("SIZE.DAT").size(), c.size);
+      CloseFile(f);
+      OpenFile(f, "SIZE.DAT", c.size);
+      EXPECT_TRUE(AccessOk);
+      CloseFile(f);
+    } else {
+      EXPECT_EQ(RunFatal([&] { MakeFile(f, "SIZE.DAT", c.size); }), 0);
+      EXPECT_EQ(AccessStatus, c.code);
+      // The file was created before the size was refused.
+      EXPECT_TRUE(std::filesystem::exists("SIZE.DAT"));
+      EXPECT_EQ(FileBytes("SIZE.DAT").size(), 0u);
+      ResetRecordManager();
+      InitRecordManager();
+    }
+    std::filesystem::remove("SIZE.DAT");
+  }
+}
+
+TEST_F(DataFileTest, DeletedRecordsAreReusedLastInFirstOutAndSurviveReopen) {
+  DataFile f;
+  MakeFile(f, "LIFO.DAT", 16);
+  int32_t r = 0;
+  for (int i = 1; i <= 9; ++i) AddRec(f, r, Record(16, static_cast<uint8_t>(i)).data());
+  EXPECT_EQ(UsedRecordCount(f), 9);
+  DeleteRec(f, 5);
+  EXPECT_EQ(UsedRecordCount(f), 8);
+  DeleteRec(f, 3);
+  EXPECT_EQ(UsedRecordCount(f), 7);
+  EXPECT_EQ(FileRecordCount(f), 10);
+  CloseFile(f);
+
+  // On disk: header names 3, record 3 links to 5, record 5 ends the chain.
+  std::vector<uint8_t> b = FileBytes("LIFO.DAT");
+  EXPECT_EQ(LE32(b, 0), 3);
+  EXPECT_EQ(LE32(b, 4), 2);
+  EXPECT_EQ(LE32(b, 3 * 16), 5);
+  EXPECT_EQ(LE32(b, 5 * 16), -1);
+
+  OpenFile(f, "LIFO.DAT", 16);
+  ASSERT_TRUE(AccessOk);
+  EXPECT_EQ(FileRecordCount(f), 10);
+  EXPECT_EQ(UsedRecordCount(f), 7);
+  AddRec(f, r, Record(16, 'x').data());
+  EXPECT_EQ(r, 3);
+  AddRec(f, r, Record(16, 'y').data());
+  EXPECT_EQ(r, 5);
+  AddRec(f, r, Record(16, 'z').data());
+  EXPECT_EQ(r, 10);
+  EXPECT_EQ(UsedRecordCount(f), 10);
+  std::array<uint8_t, 16> got{};
+  GetRec(f, 5, got.data());
+  EXPECT_EQ(got[15], 'y');
+  CloseFile(f);
+}
+
+TEST_F(DataFileTest, DeleteOfHeaderFreeOrMissingRecordChangesNothing) {
+  DataFile f;
+  MakeFile(f, "GUARD.DAT", 16);
+  int32_t r = 0;
+  for (int i = 1; i <= 4; ++i) AddRec(f, r, Record(16, 'a').data());
+  DeleteRec(f, 2);
+  ASSERT_TRUE(AccessOk);
+  for (int32_t bad : {0, 2, 5, -1}) {
+    SCOPED_TRACE(bad);
+    DeleteRec(f, bad);
+    EXPECT_FALSE(AccessOk);
+    EXPECT_EQ(f.FreeHead, 2);
+    EXPECT_EQ(f.FreeCount, 1);
+    EXPECT_EQ(FileRecordCount(f), 5);
+  }
+  // The chain still hands out each record once.
+  AddRec(f, r, Record(16, 'b').data());
+  EXPECT_EQ(r, 2);
+  AddRec(f, r, Record(16, 'c').data());
+  EXPECT_EQ(r, 5);
+  CloseFile(f);
+}
+
+TEST_F(DataFileTest, OpenFailuresAndMismatches) {
+  DataFile f;
+  OpenFile(f, "MISSING.DAT", 20);
+  EXPECT_FALSE(AccessOk);
+  EXPECT_EQ(AccessStatus, 2);
+
+  MakeFile(f, "SIZED.DAT", 20);
+  CloseFile(f);
+  EXPECT_EQ(RunFatal([&] { OpenFile(f, "SIZED.DAT", 24); }), 0);
+  EXPECT_EQ(AccessStatus, 1003);
+}
+
+TEST_F(DataFileTest, ReadingPastTheLastRecordIsFatalNamingFileAndRecord) {
+  DataFile f;
+  MakeFile(f, "SHORT.DAT", 20);
+  int32_t r = 0;
+  AddRec(f, r, Record(20, 'a').data());
+  std::array<uint8_t, 20> buf{};
+  EXPECT_EQ(RunFatal([&] { GetRec(f, FileRecordCount(f), buf.data()); }), 0);
+  EXPECT_EQ(AccessStatus, 100);
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[2], "Error 100: Disk read error");
+  EXPECT_EQ(lines[4], "File: SHORT.DAT");
+  EXPECT_EQ(lines[5], "Record: 2");
+}
+
+TEST_F(DataFileTest, WriteFailuresAreFatal) {
+  FaultyFiles faulty(TheFiles());
+  DataFile f;
+  MakeFile(f, "FULL.DAT", 100);
+  SetFiles(&faulty);
+  faulty.failWriteAt = 2;
+  int32_t r = 0;
+  AddRec(f, r, Record(100, 'a').data());
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(100, 'b').data()); }), 0);
+  EXPECT_EQ(AccessStatus, 101);
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[5], "Record: 2");
+  EXPECT_EQ(lines[7], "Error occured in procedure/function PutRec");
+  EXPECT_EQ(lines[8], "As a result from a call to AddRec");
+}
+
+// Headers and chains no program of ours writes: each ends in the damaged-file report, and
+// nothing of the file is handed out twice.
+TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedOnOpen) {
+  DataFile f;
+  MakeFile(f, "BAD.DAT", 16);
+  int32_t r = 0;
+  for (int i = 1; i <= 4; ++i) AddRec(f, r, Record(16, 'a').data());
+  DeleteRec(f, 4);
+  DeleteRec(f, 2);  // chain 2 -> 4 -> -1
+  CloseFile(f);
+  const std::vector<uint8_t> good = FileBytes("BAD.DAT");
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+    int32_t record;  // named in the report
+  } cases[] = {
+      {"head beyond the file", 0, 9, 9},
+      {"head on the header", 0, 0, 0},
+      {"count above the file", 4, 7, 0},
+      {"negative count", 4, -1, 0},
+      {"count shorter than the chain", 4, 1, 4},
+      {"count longer than the chain", 4, 3, -1},
+      {"cycle", 4 * 16, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bad = good;
+    SetLE32(bad, c.at, c.value);
+    WriteBytes("BAD.DAT", bad);
+    EXPECT_EQ(RunFatal([&] { OpenFile(f, "BAD.DAT", 16); }), 0);
+    EXPECT_EQ(AccessStatus, 1007);
+    std::vector<std::string> lines = ReportLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "Error 1007: Data File is damaged");
+    EXPECT_EQ(lines[5], "Record: " + std::to_string(c.record));
+    ResetRecordManager();
+    InitRecordManager();
+  }
+}
+
+// A free record written over as data (its link gone) must not hand out a live record.
+TEST_F(DataFileTest, OverwrittenFreeLinkIsCaughtBeforeReuse) {
+  DataFile f;
+  MakeFile(f, "OVER.DAT", 16);
+  int32_t r = 0;
+  for (int i = 1; i <= 3; ++i) AddRec(f, r, Record(16, 'a').data());
+  DeleteRec(f, 3);
+  DeleteRec(f, 1);
+  std::vector<uint8_t> data = Record(16, 0);
+  data[0] = 2;  // looks like a link to the live record 2
+  PutRec(f, 1, data.data());
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(16, 'b').data()); }), 0);
+  EXPECT_EQ(AccessStatus, 1007);
+}
+
+TEST_F(DataFileTest, FlushFileWritesTheHeaderAndKeepsTheFileOpen) {
+  DataFile f;
+  MakeFile(f, "FLUSH.DAT", 16);
+  int32_t r = 0;
+  AddRec(f, r, Record(16, 'a').data());
+  AddRec(f, r, Record(16, 'b').data());
+  DeleteRec(f, 1);
+  EXPECT_EQ(LE32(FileBytes("FLUSH.DAT"), 0), -1);  // header written only on request
+  FlushFile(f);
+  std::vector<uint8_t> b = FileBytes("FLUSH.DAT");
+  EXPECT_EQ(LE32(b, 0), 1);
+  EXPECT_EQ(LE32(b, 4), 1);
+  AddRec(f, r, Record(16, 'c').data());
+  EXPECT_EQ(r, 1);
+  CloseFile(f);
+}
+}  // namespace
