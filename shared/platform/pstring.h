@@ -72,6 +72,7 @@ class PString {
 
   friend bool operator==(const PString& a, const PString& b) { return a.view() == b.view(); }
   friend bool operator==(const PString& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const PString& a, const char* b) { return a.view() == b; }
 
  private:
   uint8_t len_ = 0;
