@@ -38,7 +38,8 @@ extern WindowStackState WindowStack;
 // Stores the descriptor and makes it current; draws nothing.
 void DefineWindow(int slot, int x1, int y1, int x2, int y2, int frame, int background,
                   int foreground);
-// Saves the screen and cursor, then clears and frames the slot's window.
+// Saves the screen and cursor, then clears and frames the slot's window. With 25 windows
+// open already it does nothing, so the stack never grows past its 25 levels.
 void OpenWindow(int slot);
 // Puts back the screen saved by the last OpenWindow, the window beneath and the cursor.
 // Does nothing when no window is open.
