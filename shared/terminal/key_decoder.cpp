@@ -272,13 +272,19 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
   bool parameter =
       csi ? (byte >= 0x20 && byte <= 0x3F) : ((byte >= '0' && byte <= '9') || byte == ';');
   if (parameter) {
-    seq_.push_back(static_cast<char>(byte));
-    if (seq_.size() > kLongestSequence) seq_.clear();  // no key is that long: drop it
+    // No key is that long: the rest is swallowed up to the final byte and dropped.
+    if (seq_.size() < kLongestSequence) {
+      seq_.push_back(static_cast<char>(byte));
+    } else {
+      overlong_ = true;
+    }
     return;
   }
   if (byte >= 0x40 && byte <= 0x7E) {
     seq_.push_back(static_cast<char>(byte));
-    if (csi) {
+    if (overlong_) {
+      overlong_ = false;
+    } else if (csi) {
       ResolveCsi();
     } else {
       ResolveSs3();
@@ -288,6 +294,7 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
   }
   // A control character or a high byte inside a sequence: the sequence was no key.
   seq_.clear();
+  overlong_ = false;
   FeedPlain(byte);
 }
 
@@ -349,6 +356,7 @@ void KeyDecoder::Timeout() {
   if (seq_.empty()) return;
   std::string held;
   held.swap(seq_);
+  overlong_ = false;
   if (held.size() == 1) {
     EmitChar(Ascii::Esc);
   } else if (held.size() == 2) {
@@ -374,6 +382,7 @@ std::optional<TermKey> KeyDecoder::Next() {
 
 void KeyDecoder::Clear() {
   seq_.clear();
+  overlong_ = false;
   utfNeed_ = 0;
   out_.clear();
 }

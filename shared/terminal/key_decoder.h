@@ -59,6 +59,7 @@ class KeyDecoder {
 
   Options options_;
   std::string seq_;  // an escape sequence so far, from its ESC on
+  bool overlong_ = false;
   char32_t utfChar_ = 0;
   int utfNeed_ = 0;
   char32_t utfMin_ = 0;
