@@ -20,7 +20,9 @@ void SetIdentityColors() {
   for (int i = 0; i < 16; ++i) ColorTable[i] = static_cast<uint8_t>(i);
 }
 
-void AddScreenKitReset(void (*reset)()) { Resets().push_back(reset); }
+void AddScreenKitReset(void (*reset)()) {
+  Resets().push_back(reset);
+}
 
 void ResetScreenKit() {
   SetIdentityColors();

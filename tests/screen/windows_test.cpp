@@ -203,6 +203,19 @@ TEST_F(WindowsTest, MonoSchemeSkipsTheDescriptorColours) {
   CloseWindow();
 }
 
+TEST_F(WindowsTest, TheStackStopsAtTwentyFiveAndStillUnwindsToTheFirstScreen) {
+  FillPattern(con);
+  const auto before = Snapshot(con);
+  for (int i = 1; i <= 26; ++i) {
+    DefineWindow(i % kWindowSlots, i, 1, i + 20, 10, 1, i % 8, 15);
+    OpenWindow(i % kWindowSlots);
+  }
+  EXPECT_EQ(WindowStack.depth, 25);
+  for (int i = 1; i <= 25; ++i) CloseWindow();
+  EXPECT_EQ(WindowStack.depth, 0);
+  EXPECT_EQ(Snapshot(con), before);
+}
+
 TEST_F(WindowsTest, ResetEmptiesTheStack) {
   DefineWindow(1, 10, 5, 20, 9, 1, 4, 14);
   OpenWindow(1);
