@@ -6,7 +6,9 @@
 namespace {
 using DataFileTest = RecordsTest;
 
-std::vector<uint8_t> Record(uint16_t size, uint8_t fill) { return std::vector<uint8_t>(size, fill); }
+std::vector<uint8_t> Record(uint16_t size, uint8_t fill) {
+  return std::vector<uint8_t>(size, fill);
+}
 
 TEST_F(DataFileTest, NewFileHasHeaderOnlyAndStoredHeaderIsLittleEndian) {
   DataFile f;

@@ -56,20 +56,23 @@ class RecordsTest : public ::testing::Test {
     return -1;
   }
 
+ public:
   static std::vector<uint8_t> FileBytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   static void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   static int32_t LE32(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<int32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 |
                                 static_cast<uint32_t>(b.at(at + 3)) << 24);
   }
   static void SetLE32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      b.at(at + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
   }
   // The report's lines, split at CR LF.
   static std::vector<std::string> ReportLines() {
