@@ -69,8 +69,8 @@ void ShowEntry(const ListingState& st) {
   char rec[16];
   std::snprintf(rec, sizeof rec, "%3d", static_cast<int>(st.current.record));
   WriteAtRow(68, row, std::string("Rec.:  ") + rec);
-  // The empty line after the entry; the next one starts below it.
-  Crt::GotoXY(1, row + 1);
+  // An empty line follows; the next entry starts below it.
+  Crt::GotoXY(1, row + 2);
 }
 
 void FillScreen(ListingState& st) {
