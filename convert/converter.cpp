@@ -334,7 +334,8 @@ void ConvertDocketFile(size_t oldRecordSize) {
   int32_t count = 0, converted = 0;
   long long repaired = 0;
   int failure = 0;
-  for (int64_t r = 1; r < records && AccessOk; ++r) {
+  bool stored = true;
+  for (int64_t r = 1; r < records && stored; ++r) {
     ++count;
     if ((failure = old.Read(r, oldRecordSize, buf.data())) != 0) break;
     Say(48, 6, 11, RightAligned(count, 3));
@@ -347,9 +348,10 @@ void ConvertDocketFile(size_t oldRecordSize) {
     const DocketRecordBytes bytes = EncodeDocketEntry(entry);
     int32_t at = 0;
     AddRec(DocketFile, at, bytes.data());
-    if (AccessOk) AddKeysOfEntry(at, entry);
+    // A key already present (the same attorney named twice) is no failure.
+    if ((stored = AccessOk)) AddKeysOfEntry(at, entry);
   }
-  if (failure != 0 || !AccessOk) {
+  if (failure != 0 || !stored) {
     CloseNewDocketFiles(false);
     old.Close();
     EraseNewDocketFiles();
