@@ -129,11 +129,21 @@ for seq in '\033[H' '\033OH' '\033[7~' '\033[F' '\033OF' '\033[8~'; do
   sleep 0.05
 done
 tm send-keys -t main Escape
-sleep 0.2
+wait_for main "^#20 ch=27" || fail "main: Esc alone not delivered before the next key"
 tm send-keys -t main x
 wait_for main "^#21 ch=120" || fail "main: second batch did not arrive"
 want=(ext=71 ext=71 ext=71 ext=79 ext=79 ext=79 ch=27 ch=120)
 for i in "${!want[@]}"; do expect_line main "#$((i + 14)) ${want[$i]}"; done
+# Keys typed during a pause wait in the type-ahead (a lone Esc among them) and are
+# seen pending; they do not reach the next read.
+tm send-keys -t main p
+sleep 0.05
+tm send-keys -t main Escape
+tm send-keys -t main F1 a
+wait_for main "^#22 ch=112 typed=" || fail "main: pause and type-ahead"
+expect_line main "#22 ch=112 typed=3"
+tm send-keys -t main z
+wait_for main "^#23 ch=122" || fail "main: key after the flush: $(screen_of main | sed -n 15p)"
 tm send-keys -t main q
 expect_ended main 0
 
@@ -193,6 +203,25 @@ for sig in TERM HUP INT; do
   expect_ended "$name" 0
   [ "$(cat "$work/$name/stopfile" 2>/dev/null)" = stopped ] || fail "$name: stop handler did not run"
 done
+
+# --- the terminal goes away (SIGHUP blocked: only the terminal itself tells) -----------
+start gone 80 25 -- --block-hup "$work/gone/stopfile"
+pid="$(pgrep -f "^$probe --block-hup $work/gone/stopfile" | head -1)"
+if [ -z "$pid" ]; then
+  fail "gone: no probe process"
+else
+  tm kill-session -t gone
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { fail "gone: probe still running"; kill -KILL "$pid"; }
+  [ "$(cat "$work/gone/stopfile" 2>/dev/null)" = stopped ] || fail "gone: stop handler did not run"
+fi
+
+# --- a locale that is not UTF-8: ASCII stand-ins -----------------------------------------
+start ascii 80 25 LANG=C LC_ALL=C
+screen_of ascii | grep -q "^ +====*+  +----*+" || fail "ascii: frames: $(screen_of ascii | sed -n 3p)"
+screen_of ascii | grep -q "^ | double  *|" || fail "ascii: frame sides: $(screen_of ascii | sed -n 4p)"
+tm send-keys -t ascii q
+expect_ended ascii 0
 
 # --- not a terminal ---------------------------------------------------------------------
 if out="$("$probe" </dev/null 2>&1)"; then

@@ -1,8 +1,13 @@
 // Draws a few known cells on the real terminal and writes each key it reads, so that a
-// script driving a terminal can check what is shown and how keys are decoded. Q ends.
-//   terminal_probe [file]   with a file: a stop request writes "stopped" there first,
-//                           as a program closes its files before it ends.
+// script driving a terminal can check what is shown and how keys are decoded. Q ends;
+// P pauses 300 ms and then counts the keys typed meanwhile, discarding them.
+//   terminal_probe [--block-hup] [file]
+//     file         a stop request writes "stopped" there first, as a program closes its
+//                  files before it ends
+//     --block-hup  SIGHUP blocked, so that only the terminal itself shows it has gone
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "shared/platform/console.h"
@@ -36,9 +41,17 @@ void Box(int x1, int y1, int x2, int y2, bool dbl, uint8_t attr) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int arg = 1;
+  if (arg < argc && std::strcmp(argv[arg], "--block-hup") == 0) {
+    sigset_t hup;
+    sigemptyset(&hup);
+    sigaddset(&hup, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hup, nullptr);
+    ++arg;
+  }
   if (!StartTerminal()) return 1;
-  if (argc > 1) {
-    std::string path = argv[1];
+  if (arg < argc) {
+    std::string path = argv[arg];
     SetStopHandler([path] {
       if (FILE* f = std::fopen(path.c_str(), "w")) {
         std::fputs("stopped\n", f);
@@ -60,6 +73,12 @@ int main(int argc, char** argv) {
     char line[40];
     if (ch == 0) {
       std::snprintf(line, sizeof line, "#%d ext=%d", n, Con().ReadKey());
+    } else if (ch == 'p' || ch == 'P') {
+      Con().Delay(300);
+      int typed = 0;
+      for (; Con().KeyPressed(); ++typed)
+        if (Con().ReadKey() == 0) Con().ReadKey();
+      std::snprintf(line, sizeof line, "#%d ch=%d typed=%d", n, ch, typed);
     } else {
       std::snprintf(line, sizeof line, "#%d ch=%d", n, ch);
     }
