@@ -15,9 +15,11 @@
 #include "screen/key_feed.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
+#include "shared/platform/clock.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/scripted_console.h"
 #include "shared/records/record_manager.h"
+#include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 class DocketFilesTest : public ::testing::Test {
@@ -29,7 +31,10 @@ class DocketFilesTest : public ::testing::Test {
     dir_ = tmpl;
     std::filesystem::current_path(dir_);
     SetConsole(&con);
+    SetClock(&clock);
     ResetScreenKit();
+    HelpPages().clear();
+    SetHelpFunction(RecordHelp);
     Crt::Reset();
     ResetConfigState();
     InitRecordManager();
@@ -40,6 +45,8 @@ class DocketFilesTest : public ::testing::Test {
     ResetDocketFiles();
     ResetConfigState();
     ResetScreenKit();
+    SetHelpFunction(nullptr);
+    SetClock(nullptr);
     SetConsole(nullptr);
     std::filesystem::current_path(oldDir_);
     std::filesystem::remove_all(dir_);
@@ -80,6 +87,14 @@ class DocketFilesTest : public ::testing::Test {
     return e;
   }
 
+  // Help pages asked for, in order; the help files are not read.
+  static std::vector<int>& HelpPages() {
+    static std::vector<int> pages;
+    return pages;
+  }
+  static void RecordHelp(int page) { HelpPages().push_back(page); }
+
+  FixedClock clock{{1991, 3, 1, 9, 30, 0, 0}};  // a Friday
   ScriptedConsole con;
   KeyFeed feed{con};  // keys handed over one wait at a time
 
