@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The real lister in a real terminal (tmux, 80x25, UTF-8) on a small docket: the first
+# screen, PgDn to the second with the end of the list, Esc, Y to print into a file, exit
+# code 0 and the terminal as it was found.
+set -euo pipefail
+
+bin="$(cd "${1:?usage: test_lister.sh <build>/bin}" && pwd)"
+lister="$bin/wxblist"
+maker="$bin/lister_make_docket"
+for p in "$lister" "$maker"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
+command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+work="$(mktemp -d)"
+sock="wxblist$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+screen() { tm capture-pane -p -t list; }
+
+wait_for() {  # extended regex, up to 5 s
+  for _ in $(seq 50); do
+    if screen | grep -Eq -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir -p "$work/docket"
+(cd "$work/docket" && "$maker") || { echo "could not make the docket"; exit 1; }
+
+tm new-session -d -s list -x 80 -y 25 \
+  "cd $work/docket && export WXB_PRINTER=$work/report.prn && stty -g > $work/before; $lister; echo \$? > $work/rc; stty -g > $work/after; echo list-ended; sleep 600"
+
+wait_for "Docket Report, by Due Date:" || { screen; fail "the list did not appear"; exit 1; }
+wait_for "E2E Client 4" || fail "the first screen does not show four entries"
+screen | grep -Eq "E2E Client 1( |$)" || fail "the entry due three days ago is not listed"
+screen | grep -q "E2E Client 5" && fail "a fifth entry on the first screen"
+screen | grep -q "End of List" && fail "End of List on the first screen"
+screen | grep -q "PgUp .* PgDn .* Home .* End .* Quit .* F1  Help" || fail "no key legend"
+
+tm send-keys -t list NPage
+wait_for "E2E Client 6" || { screen; fail "PgDn did not show the next entries"; }
+wait_for "End of List" || fail "no End of List on the last screen"
+screen | grep -q "E2E Client 7" && fail "the entry a month ahead is listed"
+screen | grep -q "E2E Client 4" && fail "the first screen was not cleared"
+
+tm send-keys -t list Escape
+wait_for "Shall I print this List\?" || { screen; fail "no print question"; }
+tm send-keys -t list y
+wait_for "list-ended" || { screen; fail "the lister did not end after printing"; exit 1; }
+
+[ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc"), expected 0"
+cmp -s "$work/before" "$work/after" || fail "terminal modes not restored"
+[ "$(tm display -p -t list '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+[ "$(tm display -p -t list '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
+
+report="$work/report.prn"
+[ -f "$report" ] || fail "no report was printed"
+if [ -f "$report" ]; then
+  grep -q "Wexlarbourne Report" "$report" || fail "the report has no title"
+  [ "$(grep -c "Rec: " "$report")" = 6 ] || fail "the report does not hold the six entries"
+  grep -q "List Completed" "$report" || fail "the report has no trailer"
+  grep -q "E2E Client 7" "$report" && fail "the report runs past the range"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "lister: all checks passed"
