@@ -20,6 +20,10 @@ constexpr const char* kConvertingRun = "Yxxxxx";
 // A run that finds the data files current: Y, then four screens.
 constexpr const char* kCurrentRun = "Yxxxx";
 
+std::string Digits2(int n) {
+  return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
+}
+
 std::vector<DocketEntry> ReadEntries() {
   DataFile f;
   OpenFile(f, kDocketDataName, static_cast<uint16_t>(kDocketEntrySize));
@@ -271,13 +275,11 @@ TEST_F(ConvertTest, ThousandsOfEntriesLandInThreeLevelIndexesHoldingExactlyTheir
     e.att1 = initials[pick(6)];
     e.att2 = pick(3) ? "" : initials[1 + pick(5)];
     e.att3 = pick(4) ? "" : initials[1 + pick(5)];
-    char date[16];
-    std::snprintf(date, sizeof date, "%02d%02d%02d", pick(100), 1 + pick(12), 1 + pick(28));
-    e.date = date;
+    e.date = Digits2(pick(100)) + Digits2(1 + pick(12)) + Digits2(1 + pick(28));
     if (pick(3)) {
-      char t[16];
-      std::snprintf(t, sizeof t, "%c%2d:%02d", pick(2) ? 'A' : 'P', 1 + pick(12), pick(60));
-      e.time = t;
+      const int hour = 1 + pick(12);
+      e.time = std::string(pick(2) ? "A" : "P") + (hour < 10 ? " " : "") + std::to_string(hour) +
+               ":" + Digits2(pick(60));
     }
     e.action = word(pick(50));
     e.link = pick(10) == 0 ? 1 + pick(5000) : 0;
