@@ -154,8 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListerTest, OneEntryRangeRefusesEveryPagingKey) {
-  MakeDocket({TestEntry("900610", "Only one"), TestEntry("900801", "Beyond")});
-  MakeConfig();
+  struct Docket {
+    const char* name;
+    std::vector<DocketEntry> entries;
+  };
+  const Docket dockets[] = {
+      {"one of two", {TestEntry("900610", "Only one"), TestEntry("900801", "Beyond")}},
+      {"the only entry of the index", {TestEntry("900610", "Only one")}}};
   struct Refusal {
     uint8_t scan;
     const char* message;
@@ -164,18 +169,27 @@ TEST_F(ListerTest, OneEntryRangeRefusesEveryPagingKey) {
                               {Scan::End, "You're already at the end of the list."},
                               {Scan::PgUp, "You're already at the top of the list."},
                               {Scan::Home, "You're already at the top of the list."}};
-  for (const Refusal& r : refusals) {
-    feed.Ext(r.scan);
-    feed.Look([this, r] { EXPECT_TRUE(con.Find(r.message)) << r.message << "\n" << con.Dump(); });
-    feed.Char(' ');  // leaves the message box
+  for (const Docket& d : dockets) {
+    SCOPED_TRACE(d.name);
+    MakeDocket(d.entries);
+    MakeConfig();
+    screens.clear();
+    con.bells = 0;
+    for (const Refusal& r : refusals) {
+      feed.Ext(r.scan);
+      feed.Look([this, r] { EXPECT_TRUE(con.Find(r.message)) << r.message << "\n" << con.Dump(); });
+      feed.Char(' ');  // leaves the message box
+    }
+    Snap();
+    feed.Char('q').Char(Ascii::Esc);  // Esc at the print question is a no
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(con.bells, 4);
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(ClientsShown(screens[0]), std::vector<std::string>{"Only one"});
+    EXPECT_TRUE(Shows(screens[0], "End of List"));
+    EXPECT_FALSE(fs::exists(printout_));
+    ResetAll();
   }
-  Snap();
-  feed.Char('q').Char('N');
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(con.bells, 4);
-  ASSERT_EQ(screens.size(), 1u);
-  EXPECT_EQ(ClientsShown(screens[0]), std::vector<std::string>{"Only one"});
-  EXPECT_TRUE(Shows(screens[0], "End of List"));
 }
 
 TEST_F(ListerTest, HelpPageAndRefusedKeys) {

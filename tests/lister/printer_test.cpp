@@ -182,7 +182,8 @@ TEST_F(PrinterTest, FailingCommandIsAFault) {
   // One that stops at once: its exit status is the failure; one that never reads makes
   // the writes fail rather than end the program.
   setenv("WXB_PRINTER", "|false", 1);
-  EXPECT_EQ(PrinterSend("x"), 0);
+  int sent = PrinterSend("x");  // the command may be gone before the byte is
+  EXPECT_TRUE(sent == 0 || sent == 160) << sent;
   EXPECT_EQ(ClosePrinter(), 160);
   setenv("WXB_PRINTER", "|true", 1);
   std::string big(1 << 20, 'x');

@@ -144,6 +144,13 @@ TEST_F(ListerTest, ConfigurationWriteFailureEndsWithItsCode) {
   SetFiles(nullptr);
 }
 
+TEST_F(ListerTest, UnreadableConfigurationEndsWithItsCodeAndIsNotReplaced) {
+  MakeDocket(DailyEntries(1));
+  fs::create_directory("WXBCFG.DAT");  // there, but no file of records: access denied
+  EXPECT_EQ(Run(), 5);
+  EXPECT_TRUE(fs::is_directory("WXBCFG.DAT"));
+}
+
 TEST_F(ListerTest, ColorTableFromTheColourMap) {
   MakeDocket(DailyEntries(1));
   ConfigRecord cfg = DefaultConfig();
