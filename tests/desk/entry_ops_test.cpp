@@ -256,20 +256,12 @@ TEST_F(EntryOpsTest, OnlyTheVariableFormOfSearchChangesTheCallersText) {
   EXPECT_EQ(value.view(), "0910315A00:00ACME");  // the variable receives the key found
 }
 
-int helpShown = 0;
-void CountHelp(int page) {
-  helpShown = page;
-}
-
 TEST_F(EntryOpsTest, AskSearchOrderShowsHelpAndAsksAgain) {
-  SetHelpFunction(CountHelp);
-  helpShown = 0;
   feed.Type("hd");
   uint8_t letter = 0;
   AskSearchOrder(letter);
-  SetHelpFunction(nullptr);
   EXPECT_EQ(letter, 'D');
-  EXPECT_EQ(helpShown, 17);
+  EXPECT_EQ(HelpPages(), std::vector<int>{17});
   feed.Char(27);
   AskSearchOrder(letter);
   EXPECT_EQ(letter, 27);
