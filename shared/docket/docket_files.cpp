@@ -39,6 +39,16 @@ const char* IndexLabel(DocketIndexId id) {
   }
   return "";
 }
+// A file that is there but cannot be opened (no permission, too many files): the desk
+// cannot work without it.
+[[noreturn]] void CannotOpen(const char* name) {
+  for (DocketIndexId id : kIndexes) {
+    if (DocketIndexFile(id).data.open) CloseIndex(DocketIndexFile(id));
+  }
+  if (DocketFile.open) CloseFile(DocketFile);
+  MessageBox(std::string("I can't open ") + name + ". Check it, then start again.");
+  EndProgram(0);
+}
 }  // namespace
 
 IndexFile& DocketIndexFile(DocketIndexId id) {
@@ -138,6 +148,7 @@ void OpenDocketFilesStep() {
   }
 
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  if (!AccessOk) CannotOpen(kDocketDataName);
   for (size_t i = 0; i < std::size(kIndexes); ++i) {
     DocketIndexId id = kIndexes[i];
     if (missing[i]) {
@@ -149,6 +160,7 @@ void OpenDocketFilesStep() {
       MessageBox(text);
     } else {
       OpenIndex(DocketIndexFile(id), DocketIndexName(id), DocketIndexKeyLength(id), kDuplicates);
+      if (!AccessOk) CannotOpen(DocketIndexName(id));
     }
   }
 }

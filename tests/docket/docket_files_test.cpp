@@ -114,3 +114,20 @@ TEST_F(DocketFilesTest, OpenStepCreatesNothingOverIndexesWhenTheDataFileIsMissin
   EXPECT_EQ(FileBytes(kClientIndexName), indexBefore);
 }
 }  // namespace
+
+namespace {
+TEST_F(DocketFilesTest, OpenStepEndsWithAMessageWhenAFileThereCannotBeOpened) {
+  CreateDocketFiles('B');
+  CloseDocketFiles();
+  ResetDocketFiles();
+  FaultyFiles faulty(TheFiles());
+  faulty.failOpenCode = 5;  // access denied
+  SetFiles(&faulty);
+  bool shown = false;
+  feed.Look([&] { shown = con.Find("I can't open WXBFIL.DAT."); }).Type(" ");
+  EXPECT_THROW(OpenDocketFilesStep(), ProgramEnded);
+  SetFiles(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(DocketFile.open);
+}
+}  // namespace
