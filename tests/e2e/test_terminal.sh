@@ -149,11 +149,15 @@ expect_ended main 0
 
 # --- control keys and typed characters --------------------------------------------------
 start ctl 80 25
+tm set -g monitor-bell on
 tm send-keys -t ctl C-c C-s C-q C-z BSpace Tab Enter C-h
 tm send-keys -t ctl -l 'é'
-tm send-keys -t ctl -l '€'  # not in the PC character set: refused, nothing delivered
+wait_for ctl "^#9 " || fail "ctl: not every key arrived"
+[ "$(tm display -p -t ctl '#{window_bell_flag}')" = 0 ] || fail "ctl: bell before a refused key"
+tm send-keys -t ctl -l '€'  # not in the PC character set: the bell, nothing delivered
 tm send-keys -t ctl -l 'Ä'
 wait_for ctl "^#10 " || fail "ctl: not every key arrived"
+[ "$(tm display -p -t ctl '#{window_bell_flag}')" = 1 ] || fail "ctl: no bell for a refused key"
 want=(ch=3 ch=19 ch=17 ch=26 ch=8 ch=9 ch=13 ch=8 ch=130 ch=142)
 for i in "${!want[@]}"; do expect_line ctl "#$((i + 1)) ${want[$i]}"; done
 screen_of ctl | grep -q "^#11 " && fail "ctl: a key that should have been refused arrived"
