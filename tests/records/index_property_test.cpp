@@ -1,0 +1,341 @@
+// Random sequences of index operations checked against a sorted set, with the tree's
+// invariants checked after the steps. WXB_LONG_PROPERTY=n runs n times as many steps.
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "records/records_fixture.h"
+
+namespace {
+using Entry = std::pair<std::string, int32_t>;  // std::string orders bytes as unsigned
+
+int LongFactor() {
+  const char* v = std::getenv("WXB_LONG_PROPERTY");
+  int n = v ? std::atoi(v) : 1;
+  return n > 0 ? n : 1;
+}
+
+// What the index should hold and where its cursor should stand.
+struct Model {
+  bool dup = false;
+  int keyLength = 0;
+  std::set<Entry> entries;
+  std::optional<Entry> cursor;
+
+  std::string Cut(const std::string& k) const { return k.substr(0, keyLength); }
+  std::set<Entry>::iterator FirstWithKeyAtLeast(const std::string& k) const {
+    return entries.lower_bound({k, INT32_MIN});
+  }
+  bool HasKey(const std::string& k) const {
+    auto it = FirstWithKeyAtLeast(k);
+    return it != entries.end() && it->first == k;
+  }
+};
+
+struct TreeShape {
+  std::string error;  // empty when every invariant holds
+  int depth = 0;
+};
+
+// Walks the whole tree through the page stack and the free chain on disk.
+TreeShape CheckTree(IndexFile& ix, const Model& m) {
+  TreeShape shape;
+  std::ostringstream err;
+  std::set<int32_t> pages;
+  std::vector<Entry> items;
+  int leafDepth = -1;
+  std::function<void(int32_t, int)> visit = [&](int32_t p, int depth) {
+    if (!err.str().empty()) return;
+    if (!pages.insert(p).second) {
+      err << "page " << p << " reached twice";
+      return;
+    }
+    IndexPage page = PageStack.Slot(FetchPage(ix, p)).page;
+    bool root = p == ix.RootPage;
+    if (page.ItemCount > 56 || (root ? page.ItemCount < 1 : page.ItemCount < 28)) {
+      err << "page " << p << " holds " << int(page.ItemCount) << " items";
+      return;
+    }
+    bool leaf = page.LeftPage == 0;
+    if (leaf) {
+      if (leafDepth == -1) leafDepth = depth;
+      if (leafDepth != depth) err << "leaf " << p << " at depth " << depth;
+    } else {
+      visit(page.LeftPage, depth + 1);
+    }
+    for (int i = 1; i <= page.ItemCount; ++i) {
+      const IndexItem& it = page.Item(i);
+      if (leaf != (it.ChildPage == 0)) err << "page " << p << " mixes leaf and inner items";
+      items.push_back({it.Key.str(), it.RecordRef});
+      if (!leaf) visit(it.ChildPage, depth + 1);
+    }
+  };
+  if (ix.RootPage != 0) visit(ix.RootPage, 1);
+  if (err.str().empty() && std::vector<Entry>(m.entries.begin(), m.entries.end()) != items)
+    err << "entries differ from the model (" << items.size() << " vs " << m.entries.size() << ")";
+
+  // Free chain as stored: every page of the file is either in the tree or on the chain.
+  const DataFile& f = ix.data;
+  std::ifstream in(f.name, std::ios::binary);
+  std::set<int32_t> freePages;
+  int32_t r = f.FreeHead;
+  for (int n = 0; n < f.FreeCount && err.str().empty(); ++n) {
+    if (r < 1 || r >= f.RecordCount || pages.count(r) || !freePages.insert(r).second) {
+      err << "free chain reaches " << r;
+      break;
+    }
+    uint8_t link[4] = {};
+    in.seekg(static_cast<std::streamoff>(r) * f.RecordSize);
+    in.read(reinterpret_cast<char*>(link), 4);
+    r = static_cast<int32_t>(link[0] | link[1] << 8 | link[2] << 16 |
+                             static_cast<uint32_t>(link[3]) << 24);
+  }
+  if (err.str().empty() && r != -1) err << "free chain does not end after FreeCount links";
+  if (err.str().empty() && pages.size() + freePages.size() != size_t(f.RecordCount - 1))
+    err << "pages lost: " << f.RecordCount - 1 << " in the file, " << pages.size()
+        << " in the tree, " << freePages.size() << " free";
+  if (err.str().empty() &&
+      std::set<int32_t>(f.freeRecords.begin(), f.freeRecords.end()) != freePages)
+    err << "the remembered free set differs from the chain";
+  shape.error = err.str();
+  shape.depth = leafDepth == -1 ? 0 : leafDepth;
+  return shape;
+}
+
+class IndexProperty : public RecordsTest {
+ protected:
+  void Start(int keyLength, bool dup, uint32_t seed) {
+    m.dup = dup;
+    m.keyLength = keyLength;
+    rng.seed(seed);
+    MakeIndex(ix, "PROP.IX", keyLength, dup ? 1 : 0);
+  }
+
+  std::string RandomKey(int maxLen, int alphabet) {
+    static const char kChars[] = {'A', 'B', '\xE9', ' ', 'C', 'z', '0', '\x01'};
+    // Long keys leave enough room for a tree of thousands of entries.
+    int len = std::uniform_int_distribution<int>(maxLen > 4 ? 3 : 0, maxLen)(rng);
+    std::string k;
+    for (int i = 0; i < len; ++i)
+      k.push_back(kChars[std::uniform_int_distribution<int>(0, alphabet - 1)(rng)]);
+    return k;
+  }
+  // Half of the time an entry that is there (when there is one).
+  Entry Pick(int maxLen, int alphabet, int32_t maxRec, bool mostlyNew) {
+    if (!m.entries.empty() && rng() % (mostlyNew ? 8 : 2) == 0) {
+      auto it = m.entries.begin();
+      std::advance(it, rng() % m.entries.size());
+      return *it;
+    }
+    return {RandomKey(maxLen, alphabet), 1 + static_cast<int32_t>(rng() % maxRec)};
+  }
+
+  // One operation on the index and on the model; answers a description of a mismatch.
+  // addPct of the steps add a key, delPct delete one; the rest search, walk or reopen.
+  std::string Step(int maxLen, int alphabet, int32_t maxRec, int addPct, int delPct) {
+    int op = static_cast<int>(rng() % 100);
+    // Map the share of adds and deletes onto the fixed layout below (40 add, 25 delete).
+    if (op < addPct + delPct) {
+      op = op < addPct ? 0 : 40;
+    } else {
+      op = 65 + (op - addPct - delPct) * 35 / std::max(1, 100 - addPct - delPct);
+    }
+    auto [key, rec] = Pick(maxLen, alphabet, maxRec, op < 40);
+    // Keys longer than the key length, so the cut is exercised.
+    if (rng() % 8 == 0) key += "TAIL";
+    std::string k = m.Cut(key);
+    IndexKey ik(key);
+    int32_t r = -5;
+    std::ostringstream what;
+    auto result = [&](bool ok, int32_t wantRec, const std::string& wantKey) {
+      if (AccessOk != ok || r != wantRec || ik.str() != wantKey)
+        what << " got " << AccessOk << " " << r << " '" << ik.str() << "' want " << ok << " "
+             << wantRec << " '" << wantKey << "'";
+    };
+    if (op < 40) {
+      what << "AddKey '" << k << "' " << rec;
+      bool present = m.dup ? m.entries.count({k, rec}) > 0 : m.HasKey(k);
+      AddKey(ix, rec, ik);
+      r = rec;
+      result(!present, rec, k);
+      if (!present) m.entries.insert({k, rec});
+      m.cursor.reset();
+    } else if (op < 65) {
+      what << "DeleteKey '" << k << "' " << rec;
+      auto it = m.dup ? m.entries.find({k, rec}) : m.FirstWithKeyAtLeast(k);
+      bool found = it != m.entries.end() && it->first == k;
+      r = rec;
+      DeleteKey(ix, r, ik);
+      result(found, found ? it->second : rec, k);
+      if (found) m.entries.erase(it);
+      m.cursor.reset();
+    } else if (op < 75) {
+      what << "FindKey '" << k << "'";
+      auto it = m.FirstWithKeyAtLeast(k);
+      bool found = it != m.entries.end() && it->first == k;
+      FindKey(ix, r, ik);
+      if (found) {
+        result(true, it->second, k);
+        m.cursor = *it;
+      } else if (m.dup) {
+        // The walk to the next entry has filled in the caller's variables.
+        if (it != m.entries.end()) {
+          result(false, it->second, it->first);
+          m.cursor = *it;
+        } else {
+          result(false, -5, k);
+          m.cursor.reset();
+        }
+      } else {
+        result(false, -5, k);
+        if (it == m.entries.begin())
+          m.cursor.reset();
+        else
+          m.cursor = *std::prev(it);
+      }
+    } else if (op < 83) {
+      what << "SearchKey '" << k << "'";
+      auto it = m.FirstWithKeyAtLeast(k);
+      SearchKey(ix, r, ik);
+      if (it != m.entries.end()) {
+        result(true, it->second, it->first);
+        m.cursor = *it;
+      } else {
+        result(false, -5, k);
+        m.cursor.reset();
+      }
+    } else if (op < 98) {
+      bool next = op < 91;
+      what << (next ? "NextKey" : "PrevKey");
+      std::optional<Entry> want;
+      if (next) {
+        auto it = m.cursor ? m.entries.upper_bound(*m.cursor) : m.entries.begin();
+        if (it != m.entries.end()) want = *it;
+        NextKey(ix, r, ik);
+      } else {
+        auto it = m.cursor ? m.entries.lower_bound(*m.cursor) : m.entries.end();
+        if (it != m.entries.begin()) want = *std::prev(it);
+        PrevKey(ix, r, ik);
+      }
+      if (want)
+        result(true, want->second, want->first);
+      else
+        result(false, -5, key.substr(0, 30));
+      m.cursor = want;
+    } else {
+      what << "close and reopen";
+      CloseIndex(ix);
+      OpenIndex(ix, "PROP.IX", m.keyLength, m.dup ? 1 : 0);
+      if (!AccessOk) what << " failed";
+      m.cursor.reset();
+      return AccessOk ? "" : what.str();
+    }
+    return what.str().find(" got ") == std::string::npos ? "" : what.str();
+  }
+
+  // A step followed by the invariants; the file only grows when no page is free.
+  ::testing::AssertionResult CheckedStep(int maxLen, int alphabet, int32_t maxRec,
+                                         bool check = true, int addPct = 40, int delPct = 25) {
+    int32_t before = FileRecordCount(ix.data);
+    std::string bad = Step(maxLen, alphabet, maxRec, addPct, delPct);
+    if (!bad.empty()) return ::testing::AssertionFailure() << bad;
+    if (FileRecordCount(ix.data) > before && ix.data.FreeCount != 0)
+      return ::testing::AssertionFailure() << "file grew with pages free";
+    if (!check) return ::testing::AssertionSuccess();
+    TreeShape s = CheckTree(ix, m);
+    maxDepth = std::max(maxDepth, s.depth);
+    if (!s.error.empty()) return ::testing::AssertionFailure() << s.error;
+    return ::testing::AssertionSuccess();
+  }
+
+  IndexFile ix;
+  Model m;
+  std::mt19937 rng;
+  int maxDepth = 0;
+};
+
+struct Config {
+  int keyLength;
+  bool dup;
+};
+
+TEST_F(IndexProperty, RandomOperationsMatchTheModelAndKeepTheTreeSound) {
+  const Config configs[] = {{30, false}, {18, true}, {15, true}, {15, false}};
+  for (const Config& c : configs) {
+    SCOPED_TRACE(testing::Message() << "key length " << c.keyLength << " duplicates " << c.dup);
+    ResetRecordManager();
+    InitRecordManager();
+    m = Model();
+    maxDepth = 0;
+    Start(c.keyLength, c.dup, 1234u + c.keyLength + c.dup);
+    // Few short keys (many collisions), then growth to three levels, then mostly deletes.
+    const int phase = 2000 * LongFactor();
+    for (int i = 0; i < phase; ++i) ASSERT_TRUE(CheckedStep(2, 3, 4)) << "collisions, step " << i;
+    for (int i = 0; i < 2 * phase; ++i)
+      ASSERT_TRUE(CheckedStep(8, 8, 1000000, true, 75, 5)) << "growth, step " << i;
+    EXPECT_GE(maxDepth, 3) << m.entries.size() << " entries";
+    for (int i = 0; i < phase; ++i)
+      ASSERT_TRUE(CheckedStep(8, 8, 1000000, true, 15, 60)) << "shrinking, step " << i;
+    CloseIndex(ix);
+  }
+}
+
+// Enough entries for a fourth level: the pages fill to the minimum when keys come in
+// ascending order, so about 48,000 entries make the root split a third time.
+TEST_F(IndexProperty, FourLevelTreeGrowsAndShrinksSoundly) {
+  Start(18, true, 99);
+  int32_t rec = 0;
+  auto deep = [this] { return CheckTree(ix, m); };
+  // Levels down the left edge: cheap enough to follow after every insertion.
+  auto levels = [this] {
+    int n = 0;
+    for (int32_t p = ix.RootPage; p != 0; p = PageStack.Slot(FetchPage(ix, p)).page.LeftPage) ++n;
+    return n;
+  };
+  for (int i = 0; levels() < 4; ++i) {
+    ASSERT_LT(i, 120000);
+    std::string k = std::to_string(100000 + i / 3);
+    IndexKey ik(k);
+    AddKey(ix, ++rec, ik);
+    ASSERT_TRUE(AccessOk);
+    m.entries.insert({k, rec});
+    if (i % 4096 == 0) {
+      ASSERT_EQ(deep().error, "") << "after " << i + 1 << " entries";
+    }
+  }
+  TreeShape grown = deep();
+  ASSERT_EQ(grown.error, "");
+  EXPECT_EQ(grown.depth, 4);
+  // Mixed operations over the deep tree, every step checked.
+  for (int i = 0; i < 300 * LongFactor(); ++i)
+    ASSERT_TRUE(CheckedStep(8, 8, 1000000)) << "step " << i;
+
+  // Deleting most entries brings the levels back down and frees pages for reuse.
+  std::vector<Entry> all(m.entries.begin(), m.entries.end());
+  std::shuffle(all.begin(), all.end(), rng);
+  all.resize(all.size() - 500);
+  int n = 0;
+  for (const Entry& e : all) {
+    int32_t r = e.second;
+    IndexKey ik(e.first);
+    DeleteKey(ix, r, ik);
+    ASSERT_TRUE(AccessOk) << e.first << " " << e.second;
+    m.entries.erase(e);
+    if (++n % 2000 == 0) {
+      ASSERT_EQ(deep().error, "") << "after " << n << " deletions";
+    }
+  }
+  TreeShape small = deep();
+  ASSERT_EQ(small.error, "");
+  EXPECT_LE(small.depth, 2);
+  EXPECT_GT(ix.data.FreeCount, 1000);
+  CloseIndex(ix);
+  OpenIndex(ix, "PROP.IX", 18, 1);
+  ASSERT_EQ(deep().error, "");
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(CheckedStep(8, 8, 1000000, i % 10 == 0)) << i;
+  CloseIndex(ix);
+}
+}  // namespace
