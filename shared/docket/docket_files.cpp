@@ -149,19 +149,24 @@ void OpenDocketFilesStep() {
 
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) CannotOpen(kDocketDataName);
+  std::string rebuilt;
   for (size_t i = 0; i < std::size(kIndexes); ++i) {
     DocketIndexId id = kIndexes[i];
     if (missing[i]) {
       RebuildDocketIndex(id);
       // The rebuilt index goes to disk now, so that a crash later does not lose it again.
       FlushIndex(DocketIndexFile(id));
-      std::string text = std::string("The ") + IndexLabel(id) + " index was missing. I rebuilt " +
-                         DocketIndexName(id) + ".";
-      MessageBox(text);
+      rebuilt = IndexLabel(id);
     } else {
       OpenIndex(DocketIndexFile(id), DocketIndexName(id), DocketIndexKeyLength(id), kDuplicates);
       if (!AccessOk) CannotOpen(DocketIndexName(id));
     }
+  }
+  if (missingCount == 1) {
+    MessageBox("The " + rebuilt + " index was missing. I rebuilt it from WXBFIL.DAT.");
+  } else if (missingCount > 1) {
+    MessageBox(std::to_string(missingCount) +
+               " docket indexes were missing. I rebuilt them from WXBFIL.DAT.");
   }
 }
 

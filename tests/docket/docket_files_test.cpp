@@ -81,8 +81,10 @@ TEST_F(DocketFilesTest, OpenStepRebuildsMissingIndexesFromLiveEntriesAndSaysSo) 
   std::filesystem::remove(kRefNoIndexName);
   ResetDocketFiles();
 
-  feed.Type("xy");  // one key for each message box
+  bool told = false;
+  feed.Look([&] { told = con.Find("2 docket indexes were missing. I rebuilt them"); }).Type("x");
   OpenDocketFilesStep();
+  EXPECT_TRUE(told);
   EXPECT_TRUE(feed.Done());
 
   using Keys = std::vector<std::pair<std::string, int32_t>>;
