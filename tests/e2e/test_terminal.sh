@@ -188,6 +188,12 @@ wait_for short "Terminal probe" || fail "short: not redrawn after the resize"
 wait_for short "║ double" || fail "short: frame lost in the redraw"
 tm send-keys -t short y
 wait_for short "^#1 ch=121" || fail "short: keys after the resize: $(screen_of short | sed -n 8p)"
+# Shrunk while running, then grown again: the message, then everything as it was.
+tm resize-window -t short -x 79 -y 25
+wait_for short "79 columns and 25 rows" || fail "short: no message after shrinking"
+tm resize-window -t short -x 80 -y 25
+wait_for short "^#1 ch=121" || fail "short: screen not back after growing"
+wait_for short "╚═══*╝" || fail "short: frame not back after growing"
 tm send-keys -t short q
 expect_ended short 0
 
