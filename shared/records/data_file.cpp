@@ -73,18 +73,21 @@ bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize) {
 }
 
 void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode) {
+  // A file made with a smaller record size may be shorter than one record of the size
+  // asked for: its header still tells the sizes apart.
+  size_t got = 0;
   {
-    // A file made with a smaller record size may be shorter than one record of the size
-    // asked for: its header still tells the sizes apart.
     RoutineScope scope("GetRec");
-    size_t got = 0;
     AccessStatus = static_cast<int16_t>(TheFiles().Read(f.handle, 0, WorkBuffer, recordSize, got));
     CheckStatus(f, 0);
-    if (got >= kHeaderFieldBytes && GetLE16(WorkBuffer + 12) != recordSize) {
-      f.RecordSize = GetLE16(WorkBuffer + 12);
-      Fail(f, 0, mismatchCode);
-    }
-    if (got < recordSize) Fail(f, 0, RecordCode::kDiskRead);
+  }
+  if (got >= kHeaderFieldBytes && GetLE16(WorkBuffer + 12) != recordSize) {
+    f.RecordSize = GetLE16(WorkBuffer + 12);
+    Fail(f, 0, mismatchCode);
+  }
+  if (got < recordSize) {
+    RoutineScope scope("GetRec");
+    Fail(f, 0, RecordCode::kDiskRead);
   }
   f.FreeHead = GetLE32(WorkBuffer);
   f.FreeCount = GetLE32(WorkBuffer + 4);
