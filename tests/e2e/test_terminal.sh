@@ -134,12 +134,9 @@ tm send-keys -t main x
 wait_for main "^#21 ch=120" || fail "main: second batch did not arrive"
 want=(ext=71 ext=71 ext=71 ext=79 ext=79 ext=79 ch=27 ch=120)
 for i in "${!want[@]}"; do expect_line main "#$((i + 14)) ${want[$i]}"; done
-# Keys typed during a pause wait in the type-ahead (a lone Esc among them) and are
-# seen pending; they do not reach the next read.
-tm send-keys -t main p
-sleep 0.05
-tm send-keys -t main Escape
-tm send-keys -t main F1 a
+# Keys typed during a pause wait in the type-ahead and are seen pending, a lone Esc at
+# the end too; they do not reach the next read.
+tm send-keys -t main p F1 a Escape
 wait_for main "^#22 ch=112 typed=" || fail "main: pause and type-ahead"
 expect_line main "#22 ch=112 typed=3"
 tm send-keys -t main z

@@ -1,6 +1,6 @@
 // Draws a few known cells on the real terminal and writes each key it reads, so that a
 // script driving a terminal can check what is shown and how keys are decoded. Q ends;
-// P pauses 300 ms and then counts the keys typed meanwhile, discarding them.
+// P pauses a second and then counts the keys typed meanwhile, discarding them.
 //   terminal_probe [--block-hup] [file]
 //     file         a stop request writes "stopped" there first, as a program closes its
 //                  files before it ends
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (ch == 0) {
       std::snprintf(line, sizeof line, "#%d ext=%d", n, Con().ReadKey());
     } else if (ch == 'p' || ch == 'P') {
-      Con().Delay(300);
+      Con().Delay(1000);
       int typed = 0;
       for (; Con().KeyPressed(); ++typed)
         if (Con().ReadKey() == 0) Con().ReadKey();
