@@ -1,7 +1,9 @@
 #include "desk/date_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "desk/shell.h"
 #include "shared/dates/date_entry.h"

@@ -32,7 +32,7 @@ int DigitsValue(std::string_view text) {
     if (c < '0' || c > '9') return -1;
     v = v * 10 + (c - '0');
   }
-  return v % 256;
+  return v;
 }
 
 char ProposedLetter(int hour) {
