@@ -179,8 +179,9 @@ void PlaceNewDocketFiles() {
   if (int rc = PutInPlace(NewName(kDocketDataName), kDocketDataName); rc != 0) BailOut(rc);
 }
 
-// The old data file and its indexes become OLDFIL.*, the new ones take their names.
-void SaveOldAndPlaceNewDocketFiles(const std::string& oldData) {
+// The old data file and its indexes become OLDFIL.* (an earlier run's OLDFIL files go);
+// called once the new files are complete, which then take the WXB names.
+void SaveOldDataFiles(const std::string& oldData) {
   EraseIfPresent(OldName(kDocketDataName));
   for (DocketIndexId id : kIndexes) EraseIfPresent(OldName(DocketIndexName(id)));
   if (TheFiles().Rename(oldData, OldName(kDocketDataName)) != 0) {
@@ -192,10 +193,10 @@ void SaveOldAndPlaceNewDocketFiles(const std::string& oldData) {
     std::string old = FindFileAnyCase(DocketIndexName(id));
     if (!old.empty()) TheFiles().Rename(old, OldName(DocketIndexName(id)));  // may be missing
   }
-  PlaceNewDocketFiles();
 }
 
-void ShowSaveOldDataFiles(size_t oldRecordSize) {
+// What was found, and the last chance to stop: after this key there is no way back.
+void AnnounceDataConversion(size_t oldRecordSize) {
   Say(24, 4, 14, kTitle);
   Say(23, 7, 11, "Old data files saved as OLDFIL.xxx.");
   Say(20, 10, 10,
@@ -220,6 +221,23 @@ struct OldConfigFile {
   std::vector<uint8_t> record = std::vector<uint8_t>(kConfigRecordBytes, 0);
   size_t got = 0;  // bytes of the record that were in the file
 };
+
+// Reads up to 60 whole 13-byte items of WXBCFG.DAT; the release code from their count,
+// '0' when there is no file.
+char DetectConfigRelease(OldConfigFile& old) {
+  old.name = FindFileAnyCase(kConfigFileName);
+  if (old.name.empty()) return '0';
+  RecordReader in;
+  if (in.Open(old.name) != 0) return '0';
+  old.present = true;
+  const size_t want = static_cast<size_t>(std::min<int64_t>(in.Size(), kConfigRecordBytes));
+  if (int rc = in.Read(0, want, old.record.data()); rc != 0) {
+    Crt::GotoXY(1, 18);
+    BailOut(rc);
+  }
+  old.got = want;
+  return ConfigReleaseForItemCount(static_cast<int>(want / kConfigItemBytes));
+}
 
 int CopyTail(const std::string& from, Files::Handle to) {
   Files::Handle in = -1;
@@ -308,7 +326,7 @@ char DetectDataRelease() {
 
 void ConvertDocketFile(size_t oldRecordSize) {
   const std::string oldData = FindFileAnyCase(kDocketDataName);
-  ShowSaveOldDataFiles(oldRecordSize);
+  AnnounceDataConversion(oldRecordSize);
   Crt::ClrScr();
   Say(23, 2, 10, 4, " Creating New Data and Index Files ");
 
@@ -364,7 +382,8 @@ void ConvertDocketFile(size_t oldRecordSize) {
   Con().Present();
   CloseNewDocketFiles(true);
   old.Close();
-  SaveOldAndPlaceNewDocketFiles(oldData);
+  SaveOldDataFiles(oldData);
+  PlaceNewDocketFiles();
   Say(26, 20, 4, 3, kPressKeyBox);
   WaitForKey();
   Crt::TextColor(10);
@@ -394,18 +413,7 @@ void ConvertConfigFile() {
   Say(14, 12, 14, "Converting customization data now.  Be right back...");
 
   OldConfigFile old;
-  old.name = FindFileAnyCase(kConfigFileName);
-  char code = '0';
-  if (!old.name.empty()) {
-    RecordReader in;
-    if (in.Open(old.name) == 0) {
-      old.present = true;
-      size_t want = static_cast<size_t>(std::min<int64_t>(in.Size(), kConfigRecordBytes));
-      if (int rc = in.Read(0, want, old.record.data()); rc != 0) EndProgram(rc);
-      old.got = want;
-      code = ConfigReleaseForItemCount(static_cast<int>(want / kConfigItemBytes));
-    }
-  }
+  const char code = DetectConfigRelease(old);
   if (code == '0')
     Say(17, 14, 11, "No file found.  Writing new customization data.");
   else
