@@ -107,8 +107,8 @@ class TerminalConsole : public Console {
   std::array<uint8_t, kImageBytes> shown_{};
   bool shownValid_ = false;
   int tooSmallShownFor_ = -1;  // the size the message was drawn for, rows * 1000 + cols
-  struct sigaction oldInt_ {
-  }, oldTerm_{}, oldHup_{}, oldWinch_{}, oldCont_{};
+  using SigAction = struct sigaction;
+  SigAction oldInt_{}, oldTerm_{}, oldHup_{}, oldWinch_{}, oldCont_{};
 };
 
 bool TerminalConsole::Start() {
@@ -135,6 +135,8 @@ bool TerminalConsole::Start() {
 
   // Before the library starts, so that it leaves these signals to us.
   InstallSignals();
+  // The size the terminal reports, over LINES and COLUMNS left in the environment.
+  use_tioctl(TRUE);
   screen_ = newterm(nullptr, stdout, stdin);
   if (!screen_) {
     RestoreSignals();

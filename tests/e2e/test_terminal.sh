@@ -194,6 +194,12 @@ wait_for short "╚═══*╝" || fail "short: frame not back after growing"
 tm send-keys -t short q
 expect_ended short 0
 
+# The size the terminal reports counts, not a stale one left in the environment.
+start stale 80 25 LINES=24 COLUMNS=80
+wait_for stale "Terminal probe" || fail "stale: took LINES from the environment"
+tm send-keys -t stale q
+expect_ended stale 0
+
 # Ctrl-C at the size message ends the program, the terminal restored.
 start shortquit 80 24
 wait_for shortquit "at least 80 columns" || fail "shortquit: no message"
