@@ -24,10 +24,6 @@ constexpr int kEntriesPerScreen = 4;
 const CharSet kListKeys{KeyCode::F1,   KeyCode::Home, KeyCode::End, KeyCode::PgUp,
                         KeyCode::PgDn, KeyCode::Esc,  'H',          'Q'};
 
-bool AtKey(const IndexMarker& pos, const IndexMarker& m) {
-  return pos == m;
-}
-
 // The first seven characters of a key (century digit and date) lie beyond the range.
 bool BeyondEnd(const IndexKey& key, const ListingState& st) {
   return key.view().substr(0, 7) > st.EndKey.view();
@@ -133,7 +129,7 @@ bool AtTop(ListingState& st) {
   while (steps < st.shown) {
     StepBack(st);
     ++steps;
-    if (AtKey(st.current, st.FirstMarker)) {
+    if (st.current == st.FirstMarker) {
       reached = true;
       break;
     }
@@ -218,7 +214,7 @@ bool AnswerKeys(ListingState& st) {
           extra += ExtraLinesAtPosition(st);
           StepBack(st);
           ++steps;
-          if (AtKey(st.current, st.FirstMarker)) break;
+          if (st.current == st.FirstMarker) break;
         }
         // Four entries with more than one extra line would not fit on one screen.
         if (steps == kEntriesPerScreen && extra > 1) StepForward(st);

@@ -9,12 +9,16 @@
 #include <cstdio>
 
 namespace {
-PosixFiles gPosix;
-Files* gFiles = &gPosix;
+Files* gFiles = nullptr;  // nullptr: the real files
+// Never destroyed: files still open at exit are closed through it by their destructors.
+Files& Posix() {
+  static PosixFiles* posix = new PosixFiles;
+  return *posix;
+}
 }  // namespace
 
-Files& TheFiles() { return *gFiles; }
-void SetFiles(Files* files) { gFiles = files ? files : &gPosix; }
+Files& TheFiles() { return gFiles ? *gFiles : Posix(); }
+void SetFiles(Files* files) { gFiles = files; }
 
 int DosCodeFromErrno(int err, bool writing) {
   switch (err) {

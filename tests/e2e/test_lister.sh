@@ -74,6 +74,26 @@ if [ -f "$report" ]; then
   grep -q "E2E Client 7" "$report" && fail "the report runs past the range"
 fi
 
+# A printer that fails while printing ends the program with the failure's code (a full
+# device: 101), the terminal restored all the same.
+if [ -w /dev/full ]; then
+  tm kill-session -t list
+  tm new-session -d -s list -x 80 -y 25 \
+    "cd $work/docket && export WXB_PRINTER=/dev/full && stty -g > $work/before2; $lister; echo \$? > $work/rc2; stty -g > $work/after2; echo list-ended; sleep 600"
+  wait_for "Docket Report, by Due Date:" || fail "the list did not appear the second time"
+  tm send-keys -t list Escape
+  wait_for "Shall I print this List\?" || fail "no print question the second time"
+  tm send-keys -t list y
+  if wait_for "list-ended"; then
+    [ "$(cat "$work/rc2")" = 101 ] || fail "exit code $(cat "$work/rc2") on a printer failure, expected 101"
+    cmp -s "$work/before2" "$work/after2" || fail "terminal modes not restored after the failure"
+    [ "$(tm display -p -t list '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after the failure"
+  else
+    screen
+    fail "the lister did not end on the printer failure"
+  fi
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"
   exit 1
