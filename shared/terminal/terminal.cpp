@@ -211,7 +211,9 @@ void TerminalConsole::SetUpColors() {
 void TerminalConsole::InstallSignals() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no restart: a wait ends at once and serves the request
+  // Restarted, so that reads and writes elsewhere (a printer pipe) do not fail with
+  // EINTR; the waits here poll, which a signal always ends at once.
+  sa.sa_flags = SA_RESTART;
   sa.sa_handler = OnStopSignal;
   sigaction(SIGINT, &sa, &oldInt_);
   sigaction(SIGTERM, &sa, &oldTerm_);
