@@ -117,6 +117,28 @@ TEST_F(InterruptionTest, AFailedWriteDuringTheTransferLeavesTheOldFilesAndTheNex
   }
 }
 
+TEST_F(InterruptionTest, AnOldRecordThatCannotBeReadStopsTheTransferAndLeavesNoNewFiles) {
+  StartOver();
+  PosixFiles real;
+  FaultyFiles faulty(real);
+  faulty.shortReadAt = 10;
+  SetFiles(&faulty);
+  con.Type("Yxx");  // welcome, convert, the failure
+  int code = -1;
+  try {
+    RunConverter();
+  } catch (const ProgramEnded& e) {
+    code = e.exitCode;
+  }
+  SetFiles(nullptr);
+  EXPECT_EQ(code, 100);
+  EXPECT_EQ(con.PendingKeys(), 0u);
+  // Written where the cursor stood, after the count of the nine records that came whole.
+  EXPECT_EQ(con.Text(30, 6, 21), "Working on record   9");
+  EXPECT_EQ(con.Text(51, 6, 30) + con.Text(1, 7, 3), "File Error.  I'm bailing out now.");
+  EXPECT_EQ(Snapshot(), initial_);
+}
+
 TEST_F(InterruptionTest, KilledAtAnyWriteOrRenameTheNextRunEndsWithEverythingConverted) {
   int writes = 0, renames = 0;
   const auto reference = Reference(writes, renames);
