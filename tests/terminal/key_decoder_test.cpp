@@ -132,6 +132,7 @@ TEST(KeyDecoder, HeldBytesResolvedByTheTimeout) {
       {"Esc and O is Alt-O", "\x1bO", {Ext(0x18)}},
       {"unfinished sequence is no key", "\x1b[1;", {}},
       {"half a character", "\xc3", {kRefused}},
+      {"over-long unfinished sequence", "\x1b[" + std::string(30, '1'), {}},
   };
   for (const Case& c : cases) {
     KeyDecoder d;
@@ -139,7 +140,8 @@ TEST(KeyDecoder, HeldBytesResolvedByTheTimeout) {
     EXPECT_TRUE(d.Holding()) << c.what;
     EXPECT_EQ(Show(Decode(d, "", true)), Show(c.keys)) << c.what;
     EXPECT_FALSE(d.Holding()) << c.what;
-    EXPECT_EQ(Show(Decode(d, "k", false)), Show({Ch('k')})) << c.what << ": next key";
+    EXPECT_EQ(Show(Decode(d, "\x1b[Bk", false)), Show({Ext(Scan::Down), Ch('k')}))
+        << c.what << ": next keys";
   }
 }
 
@@ -159,5 +161,29 @@ TEST(KeyDecoder, BackspaceAndSingleByteLocales) {
   plainC.utf8 = false;
   KeyDecoder d3(plainC);
   EXPECT_EQ(Show(Decode(d3, "\xe9", false)), Show({kRefused}));
+}
+}  // namespace
+
+namespace {
+// Whatever a terminal sends, once the Esc wait has run out nothing is held and the next
+// key comes through as itself: garbage never swallows or changes a later key.
+TEST(KeyDecoder, RecoversAfterAnyBytes) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  const std::string alphabet = "\x1b[O;0123456789~ABCDHFPZ^$\x7f\xc3\xa9\xe2\x82\xac\x80\x03";
+  for (int round = 0; round < 2000; ++round) {
+    KeyDecoder d;
+    std::string garbage;
+    int len = next() % 12;
+    for (int i = 0; i < len; ++i)
+      garbage += (next() & 1) ? alphabet[next() % alphabet.size()] : static_cast<char>(next());
+    Decode(d, garbage, true);
+    ASSERT_FALSE(d.Holding()) << round;
+    EXPECT_EQ(Show(Decode(d, "\x1b[A", false)), Show({Ext(Scan::Up)})) << round;
+    EXPECT_EQ(Show(Decode(d, "\xc3\xa9", false)), Show({Ch(130)})) << round;
+  }
 }
 }  // namespace
