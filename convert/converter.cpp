@@ -69,7 +69,7 @@ std::string RightAligned(long long n, size_t width) {
 // Told on the screen of a conversion when old records held texts longer than their
 // fields or step counts out of range; they were cut to fit.
 void ReportRepairs(int x, int y, long long repaired) {
-  if (repaired > 0) Say(x, y, 12, "Damaged fields cut to fit: " + std::to_string(repaired));
+  if (repaired > 0) Say(x, y, 12, 0, "Damaged fields cut to fit: " + std::to_string(repaired));
 }
 
 // ---- files ----

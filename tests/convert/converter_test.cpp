@@ -305,14 +305,21 @@ TEST_F(ConvertTest, ThousandsOfEntriesLandInThreeLevelIndexesHoldingExactlyTheir
   }
 }
 
-TEST_F(ConvertTest, DamagedOldTextsAreCutToTheirFieldsAndTheUserIsTold) {
+TEST_F(ConvertTest, DamagedOldTextsAndStepCountsAreCutToTheirFieldsAndTheUserIsTold) {
   Bytes r = Old21({std::string(50, 'C'), "M", "", "JB", "", "", "910315", "A 9:05", "Act"});
   r[4] = 255;
   r[148] = 200;
   WriteFile("WXBFIL.DAT", DataFileBytes(199, {r}));
+  Bytes chain = OldChainFile();
+  PutInt(chain, 44, 12, 2);  // first form: twelve steps of nine
+  WriteFile(kChainFileName, chain);
   con.Type(kConvertingRun);
   EXPECT_EQ(RunConverter(), 0);
-  EXPECT_TRUE(log.Shown(26, 16, "Damaged fields cut to fit: 2"));
+  EXPECT_EQ(log.AttrWhere(26, 16, "Damaged fields cut to fit: 2"), 0x0C);
+  EXPECT_EQ(log.AttrWhere(26, 16, "Damaged fields cut to fit: 1"), 0x0C);
+  ChainForm form;
+  EXPECT_EQ(form.Decode(ReadFile(kChainFileName).data()), 0);
+  EXPECT_EQ(form.StepCount, 9);
   const std::vector<DocketEntry> got = ReadEntries();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].Client, std::string(50, 'C'));
