@@ -147,17 +147,24 @@ expect_ended main 0
 # --- control keys and typed characters --------------------------------------------------
 start ctl 80 25
 tm set -g monitor-bell on
-tm send-keys -t ctl C-c C-s C-q C-z BSpace Tab Enter C-h
+tm send-keys -t ctl C-c C-s C-q C-z C-v BSpace Tab Enter C-h
 tm send-keys -t ctl -l 'é'
-wait_for ctl "^#9 " || fail "ctl: not every key arrived"
+wait_for ctl "^#10 " || fail "ctl: not every key arrived"
 [ "$(tm display -p -t ctl '#{window_bell_flag}')" = 0 ] || fail "ctl: bell before a refused key"
 tm send-keys -t ctl -l '€'  # not in the PC character set: the bell, nothing delivered
 tm send-keys -t ctl -l 'Ä'
-wait_for ctl "^#10 " || fail "ctl: not every key arrived"
+wait_for ctl "^#11 " || fail "ctl: not every key arrived"
 [ "$(tm display -p -t ctl '#{window_bell_flag}')" = 1 ] || fail "ctl: no bell for a refused key"
-want=(ch=3 ch=19 ch=17 ch=26 ch=8 ch=9 ch=13 ch=8 ch=130 ch=142)
+want=(ch=3 ch=19 ch=17 ch=26 ch=22 ch=8 ch=9 ch=13 ch=8 ch=130 ch=142)
 for i in "${!want[@]}"; do expect_line ctl "#$((i + 1)) ${want[$i]}"; done
-screen_of ctl | grep -q "^#11 " && fail "ctl: a key that should have been refused arrived"
+screen_of ctl | grep -q "^#12 " && fail "ctl: a key that should have been refused arrived"
+# The hardware cursor hidden and shown again with the console's cursor shape.
+tm send-keys -t ctl c
+wait_for ctl "^#12 ch=99" || fail "ctl: c"
+[ "$(tm display -p -t ctl '#{cursor_flag}')" = 0 ] || fail "ctl: cursor not hidden"
+tm send-keys -t ctl c
+wait_for ctl "^#13 ch=99" || fail "ctl: c again"
+[ "$(tm display -p -t ctl '#{cursor_flag}')" = 1 ] || fail "ctl: cursor not shown again"
 tm send-keys -t ctl Q
 expect_ended ctl 0
 

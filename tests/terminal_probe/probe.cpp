@@ -1,6 +1,7 @@
 // Draws a few known cells on the real terminal and writes each key it reads, so that a
 // script driving a terminal can check what is shown and how keys are decoded. Q ends;
-// P pauses a second and then counts the keys typed meanwhile, discarding them.
+// P pauses a second and then counts the keys typed meanwhile, discarding them; C hides
+// or shows the cursor.
 //   terminal_probe [--block-hup] [file]
 //     file         a stop request writes "stopped" there first, as a program closes its
 //                  files before it ends
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     } else {
       std::snprintf(line, sizeof line, "#%d ch=%d", n, ch);
     }
+    if (ch == 'c' || ch == 'C')
+      Con().SetCursorShape(Con().CursorVisible() ? Console::kCursorHidden : Console::kCursorColor);
     int row = 8 + (n - 1) % 15;
     Put(1, row, std::string(line) + std::string(20, ' '), 0x07);
     if (ch == 'q' || ch == 'Q') EndProgram(0);
