@@ -34,7 +34,8 @@ void ConvertDocketFile(size_t oldRecordSize);
 void ReportDataRelease22();
 void FinishDocketPlacement();
 void ConvertConfigFile();
-// As DetectDataRelease, 'R' standing for a complete NEWCHAIN.DAT waiting to be put in place.
+// The release of WXBCHAIN.DAT by its size; Finish when an interrupted run left a complete
+// NEWCHAIN.DAT waiting to be put in place.
 enum class ChainStep { NoFile, OldLayout, Release22, Problem, Finish };
 ChainStep DetectChainRelease();
 void ConvertChainFile();
