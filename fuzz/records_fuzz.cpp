@@ -1,0 +1,212 @@
+// Opens an index and a data file made of arbitrary bytes and walks, searches and changes
+// them. Whatever the bytes, the record manager must answer or end in its fatal report:
+// never crash, hang or read outside a buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shared/platform/files.h"
+#include "shared/platform/program.h"
+#include "shared/records/record_manager.h"
+
+namespace {
+// Files held in memory, so that a run touches no disk.
+class MemoryFiles : public Files {
+ public:
+  std::map<std::string, std::vector<uint8_t>> files;
+
+  int Open(const std::string& name, OpenMode mode, Handle& h) override {
+    auto it = files.find(name);
+    if (mode == OpenMode::Create)
+      files[name].clear();
+    else if (it == files.end())
+      return 2;
+    h = next_++;
+    open_[h] = name;
+    return 0;
+  }
+  int Close(Handle h) override { return open_.erase(h) ? 0 : 6; }
+  int Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) override {
+    got = 0;
+    auto* f = File(h);
+    if (!f) return 6;
+    if (offset < 0) return 100;
+    if (static_cast<uint64_t>(offset) >= f->size()) return 0;
+    got = std::min(n, f->size() - static_cast<size_t>(offset));
+    std::memcpy(buf, f->data() + offset, got);
+    return 0;
+  }
+  int Write(Handle h, int64_t offset, const void* buf, size_t n) override {
+    auto* f = File(h);
+    if (!f) return 6;
+    // A disk that fills up: files beyond a few megabytes do not fit.
+    if (offset < 0 || offset + static_cast<int64_t>(n) > (8 << 20)) return 101;
+    if (f->size() < offset + n) f->resize(offset + n);
+    std::memcpy(f->data() + offset, buf, n);
+    return 0;
+  }
+  int Size(Handle h, int64_t& size) override {
+    auto* f = File(h);
+    if (!f) return 6;
+    size = static_cast<int64_t>(f->size());
+    return 0;
+  }
+  int Truncate(Handle h, int64_t size) override {
+    auto* f = File(h);
+    if (!f) return 6;
+    f->resize(static_cast<size_t>(size));
+    return 0;
+  }
+  int Sync(Handle) override { return 0; }
+  int Rename(const std::string&, const std::string&) override { return 5; }
+  int Erase(const std::string& name) override { return files.erase(name) ? 0 : 2; }
+  bool Exists(const std::string& name) override { return files.count(name) > 0; }
+  int FileSize(const std::string& name, int64_t& size) override {
+    auto it = files.find(name);
+    if (it == files.end()) return 2;
+    size = static_cast<int64_t>(it->second.size());
+    return 0;
+  }
+  std::vector<std::string> List() override { return {}; }
+
+ private:
+  std::vector<uint8_t>* File(Handle h) {
+    auto it = open_.find(h);
+    return it == open_.end() ? nullptr : &files[it->second];
+  }
+  std::map<Handle, std::string> open_;
+  Handle next_ = 3;
+};
+
+struct Input {
+  const uint8_t* p;
+  size_t n;
+  uint8_t Byte() {
+    if (!n) return 0;
+    --n;
+    return *p++;
+  }
+  IndexKey Key() {
+    IndexKey k;
+    int len = Byte() % 32;
+    for (int i = 0; i < len; ++i) k.push_back(static_cast<char>(Byte()));
+    return k;
+  }
+};
+
+void Exercise(Input& in, int keyLength, bool dup, uint16_t recordSize) {
+  InitRecordManager(3 + in.Byte() % 40);
+  IndexFile ix;
+  OpenIndex(ix, "FUZZ.IX", keyLength, dup);
+  if (!AccessOk) return;
+  DataFile df;
+  OpenFile(df, "FUZZ.DAT", recordSize);
+
+  int32_t r = 0;
+  IndexKey k;
+  // Walks are bounded: a damaged tree may share pages between branches.
+  for (int i = 0; i < 3000; ++i) {
+    NextKey(ix, r, k);
+    if (!AccessOk) break;
+  }
+  for (int i = 0; i < 3000; ++i) {
+    PrevKey(ix, r, k);
+    if (!AccessOk) break;
+  }
+  std::vector<uint8_t> rec(recordSize, 0);
+  while (in.n) {
+    uint8_t op = in.Byte();
+    k = in.Key();
+    r = static_cast<int32_t>(in.Byte()) - 3;
+    switch (op % 9) {
+      case 0:
+        FindKey(ix, r, k);
+        break;
+      case 1:
+        SearchKey(ix, r, k);
+        break;
+      case 2:
+        NextKey(ix, r, k);
+        break;
+      case 3:
+        PrevKey(ix, r, k);
+        break;
+      case 4:
+        AddKey(ix, r, k);
+        break;
+      case 5:
+        DeleteKey(ix, r, k);
+        break;
+      case 6:
+        if (df.open) AddRec(df, r, rec.data());
+        break;
+      case 7:
+        if (df.open) DeleteRec(df, r);
+        break;
+      case 8:
+        if (df.open && r >= 0 && r < FileRecordCount(df)) GetRec(df, r, rec.data());
+        break;
+    }
+  }
+  CloseIndex(ix);
+  if (df.open) CloseFile(df);
+  // What was written must open again as a sound index.
+  OpenIndex(ix, "FUZZ.IX", keyLength, dup);
+  for (int i = 0; i < 3000; ++i) {
+    NextKey(ix, r, k);
+    if (!AccessOk) break;
+  }
+  CloseIndex(ix);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static MemoryFiles mem;
+  static bool once = [] {
+    SetFiles(&mem);
+    // The fatal report ends the program; here it ends the run instead.
+    SetExitHandler([](int code) { throw ProgramEnded(code); });
+    return true;
+  }();
+  (void)once;
+  if (size < 4) return 0;
+  Input in{data, size};
+  int keyLength = 1 + in.Byte() % 30;
+  bool dup = in.Byte() & 1;
+  // The index file: header and pages from the input, each page short enough that a few
+  // bytes make a page.
+  size_t indexBytes = std::min<size_t>(in.n, static_cast<size_t>(in.Byte()) * 64);
+  const size_t page = PageRecordSize(keyLength);
+  std::vector<uint8_t> index(page * (1 + indexBytes / 32 + 1), 0);
+  // The header always names the right record size, so the pages are reached.
+  for (size_t i = 0; i < indexBytes && i < index.size(); ++i) {
+    // Spread the input over the start of each page and the header's first bytes.
+    size_t at = (i / 32) * page + i % 32;
+    if (at < index.size()) index[at] = in.Byte();
+  }
+  index[12] = static_cast<uint8_t>(page);
+  index[13] = static_cast<uint8_t>(page >> 8);
+  mem.files.clear();
+  mem.files["FUZZ.IX"] = index;
+  uint8_t sizeByte = in.Byte();
+  uint16_t recordSize = static_cast<uint16_t>(14 + sizeByte % 50);
+  size_t dataBytes = std::min<size_t>(in.n, in.Byte());
+  std::vector<uint8_t>& dat = mem.files["FUZZ.DAT"];
+  dat.assign(in.p, in.p + dataBytes);
+  in.p += dataBytes;
+  in.n -= dataBytes;
+  // Mostly a header of the right record size, so the free chain is reached.
+  if (sizeByte & 0x80 && dat.size() >= 14) {
+    dat[12] = static_cast<uint8_t>(recordSize);
+    dat[13] = 0;
+  }
+  try {
+    Exercise(in, keyLength, dup, recordSize);
+  } catch (const ProgramEnded&) {
+  }
+  ResetRecordManager();
+  return 0;
+}
