@@ -58,14 +58,16 @@ bool ReadConfiguration() {
     }
     // Only a missing file is offered for creation; anything else would replace a file
     // that is there but unreadable.
-    if (code != kFileNotFound) EndProgram(code);
+    if (code != kFileNotFound)
+      EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
     uint8_t key = 0;
     PromptBar("Configuration file not located.  Make a new one? (Y/N)", CharSet::Of("NY"), key);
     if (key == 'N') {
       ListerConfig = BlankConfig();
       return false;
     }
-    if (int rc = WriteConfigFile(BlankConfig())) EndProgram(rc);
+    if (int rc = WriteConfigFile(BlankConfig()))
+      EndWithFailure(rc, "WXBCFG.DAT could not be made (error " + std::to_string(rc) + ").");
   }
 }
 
@@ -105,6 +107,8 @@ int RunLister(int argc, const char* const* argv) {
   CloseIndex(DueDateIndex);
   Crt::ClrScr();
   SetCursor(true);
-  if (int code = ClosePrinter()) EndProgram(code);
+  if (int code = ClosePrinter())
+    EndWithFailure(code,
+                   "the printer did not take the report (error " + std::to_string(code) + ").");
   return 0;
 }

@@ -7,10 +7,18 @@ uint8_t DaysAhead = 14;
 ConfigRecord ListerConfig = BlankConfig();
 std::string PageEndCode;
 std::string FormFeedText;
+std::string FailureNotice;
+
+void EndWithFailure(int code, std::string_view notice) {
+  FailureNotice = notice;
+  EndProgram(code);
+}
 
 void PrintText(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (int code = PrinterSend(bytes)) EndProgram(code);
+  if (int code = PrinterSend(bytes))
+    EndWithFailure(code, "the printer failed (error " + std::to_string(code) +
+                             "); the report is not complete.");
 }
 
 void PrintLine(std::string_view text) {
@@ -23,4 +31,5 @@ void ResetListerState() {
   ListerConfig = BlankConfig();
   PageEndCode.clear();
   FormFeedText.clear();
+  FailureNotice.clear();
 }

@@ -16,6 +16,12 @@ extern ConfigRecord ListerConfig;
 extern std::string PageEndCode;
 extern std::string FormFeedText;
 
+// Ends the program with a failure's code, the notice kept for the program to show once
+// the terminal is restored.
+[[noreturn]] void EndWithFailure(int code, std::string_view notice);
+// What the last EndWithFailure said (empty if nothing failed).
+extern std::string FailureNotice;
+
 // Sends bytes to the printer. A printer failure ends the program with its code.
 void PrintText(std::string_view bytes);
 // The text followed by CR LF.

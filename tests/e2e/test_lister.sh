@@ -79,7 +79,7 @@ fi
 if [ -w /dev/full ]; then
   tm kill-session -t list
   tm new-session -d -s list -x 80 -y 25 \
-    "cd $work/docket && export WXB_PRINTER=/dev/full && stty -g > $work/before2; $lister; echo \$? > $work/rc2; stty -g > $work/after2; echo list-ended; sleep 600"
+    "cd $work/docket && export WXB_PRINTER=/dev/full && stty -g > $work/before2; $lister 2> $work/err2; echo \$? > $work/rc2; stty -g > $work/after2; echo list-ended; sleep 600"
   wait_for "Docket Report, by Due Date:" || fail "the list did not appear the second time"
   tm send-keys -t list Escape
   wait_for "Shall I print this List\?" || fail "no print question the second time"
@@ -87,6 +87,7 @@ if [ -w /dev/full ]; then
   if wait_for "list-ended"; then
     [ "$(cat "$work/rc2")" = 101 ] || fail "exit code $(cat "$work/rc2") on a printer failure, expected 101"
     cmp -s "$work/before2" "$work/after2" || fail "terminal modes not restored after the failure"
+    grep -q "the printer failed (error 101)" "$work/err2" || fail "no notice of the printer failure"
     [ "$(tm display -p -t list '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after the failure"
   else
     screen
