@@ -29,12 +29,6 @@ void RebuildIndexesModule(char) {
 void ListRecordsModule() {
   NotReadyYet();
 }
-void SingleShotEntryModule() {
-  NotReadyYet();
-}
-void CalculateDateModule() {
-  NotReadyYet();
-}
 void WorkloadCalendarModule() {
   NotReadyYet();
 }
@@ -42,12 +36,6 @@ void SpecialResponsesModule() {
   NotReadyYet();
 }
 void TexasStyleModule() {
-  NotReadyYet();
-}
-void EditSingleEntryModule() {
-  NotReadyYet();
-}
-void BrowseModule() {
   NotReadyYet();
 }
 void EditMultipleModule() {
