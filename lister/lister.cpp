@@ -90,7 +90,9 @@ int RunLister(int argc, const char* const* argv) {
   bool haveConfig = ReadConfiguration();
   if (haveConfig && PrinterReady()) {
     int status = 0;
+    HoldPrinterOutput = true;
     PrinterSetup(status);
+    HoldPrinterOutput = false;
   }
   if (haveConfig)
     ColorMapToTable(ListerConfig.Item(Cfg::ColorMap), ColorTable);

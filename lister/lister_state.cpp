@@ -8,6 +8,11 @@ ConfigRecord ListerConfig = BlankConfig();
 std::string PageEndCode;
 std::string FormFeedText;
 std::string FailureNotice;
+bool HoldPrinterOutput = false;
+
+namespace {
+std::string held;  // kept back while HoldPrinterOutput was set
+}  // namespace
 
 void EndWithFailure(int code, std::string_view notice) {
   FailureNotice = notice;
@@ -16,6 +21,15 @@ void EndWithFailure(int code, std::string_view notice) {
 
 void PrintText(std::string_view bytes) {
   if (bytes.empty()) return;
+  if (HoldPrinterOutput) {
+    held.append(bytes);
+    return;
+  }
+  if (!held.empty()) {
+    std::string first = std::move(held);
+    held.clear();
+    PrintText(first);
+  }
   if (int code = PrinterSend(bytes))
     EndWithFailure(code, "the printer failed (error " + std::to_string(code) +
                              "); the report is not complete.");
@@ -32,4 +46,6 @@ void ResetListerState() {
   PageEndCode.clear();
   FormFeedText.clear();
   FailureNotice.clear();
+  HoldPrinterOutput = false;
+  held.clear();
 }

@@ -24,6 +24,10 @@ extern std::string FailureNotice;
 
 // Sends bytes to the printer. A printer failure ends the program with its code.
 void PrintText(std::string_view bytes);
+// While set, PrintText keeps the bytes back; they go out in front of the next bytes sent
+// without it. The set-up codes of the start go to the printer with the report, and a run
+// that prints no report starts no print job (and leaves a printer file as it was).
+extern bool HoldPrinterOutput;
 // The text followed by CR LF.
 void PrintLine(std::string_view text);
 

@@ -140,6 +140,13 @@ TEST_F(ReportTest, SetUpCodesGoOutAtStartAndBeforeTheReport) {
       "\x1b"
       "E\x1b";
   EXPECT_EQ(Printout().rfind(setup + setup + TitleLines(), 0), 0u) << Printout();
+
+  // A run that prints nothing sends nothing: the last report stays in its file.
+  std::string last = Printout();
+  ResetAll();
+  feed.Char(Ascii::Esc).Char('N');
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Printout(), last);
 }
 
 TEST_F(ReportTest, FaultyFormFeedPrintsTheTitleOnly) {
