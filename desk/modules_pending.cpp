@@ -10,20 +10,10 @@ void NotReadyYet() {
 }
 }  // namespace
 
-// Start-up and exit steps with nothing to do yet.
-void PreInitStep() {}
-void PostOpenStep() {}
-
 void AutoChainModule(char) {
   NotReadyYet();
 }
 void RespondToServiceModule(int16_t) {
-  NotReadyYet();
-}
-void RebuildDataFileModule(char) {
-  NotReadyYet();
-}
-void RebuildIndexesModule(char) {
   NotReadyYet();
 }
 void ListRecordsModule() {
@@ -39,15 +29,6 @@ void TexasStyleModule() {
   NotReadyYet();
 }
 void EditMultipleModule() {
-  NotReadyYet();
-}
-void CustomizationModule() {
-  NotReadyYet();
-}
-void DocketCleanUpModule() {
-  NotReadyYet();
-}
-void ScrubDataFilesModule() {
   NotReadyYet();
 }
 void AddCodesFromDocket() {

@@ -125,8 +125,8 @@ bool CheckDateRange(std::string_view date) {
   return bad;
 }
 
-bool IsReservedDate(std::string_view date) {
-  if (date.empty()) return false;
+bool ReadReservedDates(ReservedDateTable& dates) {
+  dates = {};
   Files& fs = TheFiles();
   Files::Handle h;
   if (fs.Open(kReservedDatesFile, OpenMode::ReadOnly, h) != 0) return false;
@@ -140,7 +140,28 @@ bool IsReservedDate(std::string_view date) {
     const uint8_t* entry = table + 7 * i;
     // A length beyond the six digits an entry has room for is damage, not a date.
     if (entry[0] > 6) continue;
-    if (std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]) == date) return true;
+    dates[i] = std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]);
+  }
+  return true;
+}
+
+int WriteReservedDates(const ReservedDateTable& dates) {
+  uint8_t table[kReservedRecordBytes] = {};
+  for (size_t i = 0; i < dates.size(); ++i) dates[i].Encode(table + 7 * i);
+  Files& fs = TheFiles();
+  Files::Handle h;
+  if (int rc = fs.Open(kReservedDatesFile, OpenMode::Create, h)) return rc;
+  int rc = fs.Write(h, 0, table, sizeof table);
+  int closeRc = fs.Close(h);
+  return rc ? rc : closeRc;
+}
+
+bool IsReservedDate(std::string_view date) {
+  if (date.empty()) return false;
+  ReservedDateTable dates;
+  if (!ReadReservedDates(dates)) return false;
+  for (const DateText& d : dates) {
+    if (!d.empty() && d.view() == date) return true;
   }
   return false;
 }

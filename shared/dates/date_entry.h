@@ -2,6 +2,7 @@
 // mistake explained, questions for past and reserved due dates, and the move of a due
 // date off weekends and holidays. Also AddTime and the reserved-dates file.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,14 @@ bool CheckDateRange(std::string_view date);
 // The date is one of the 30 entries of WXBRES.DAT; a missing file holds none, and a file
 // shorter than one record holds the entries that are whole in it.
 bool IsReservedDate(std::string_view date);
+
+// The 30 entries of WXBRES.DAT, empty ones included. Reading: false (every entry empty)
+// when the file cannot be opened; an entry whose length byte is beyond six is damage and
+// reads as empty; a failed read ends the program with its code. Writing creates or empties
+// the file and answers 0 or the DOS code of the failure.
+using ReservedDateTable = std::array<DateText, kReservedDates>;
+bool ReadReservedDates(ReservedDateTable& table);
+int WriteReservedDates(const ReservedDateTable& table);
 
 // Edits a date in the field at (col, row) in colours fg on bg (reversed). Codes: "DDT" due
 // date (past and reserved questions, month/day rolls into next year, closed-day move),

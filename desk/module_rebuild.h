@@ -1,0 +1,18 @@
+// Making the docket files afresh from WXBFIL.DAT, and the small progress window the
+// System Maintenance and clean-up work shows while it runs.
+#pragma once
+#include <string_view>
+
+// With DocketFile open and the four indexes closed: every index made anew from the live
+// entries, each shown in the progress window as it is done. All five files stay open.
+void RebuildAllDocketIndexes();
+
+// Opens only WXBFIL.DAT of the docket files (the indexes may be the damage being
+// mended). False, with the user told, when it is not there or cannot be opened.
+bool OpenDocketDataOnly();
+
+// A framed window in the middle of the screen with a title; lines are written into it
+// as the work goes on. Every OpenProgress is matched by CloseProgress.
+void OpenProgress(std::string_view title);
+void ShowProgress(int line, std::string_view text);
+void CloseProgress();
