@@ -145,6 +145,20 @@ bool TerminalConsole::Start() {
     return false;
   }
   set_term(screen_);
+  // A terminal that cannot place its cursor cannot show a screen.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (!cup || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    RestoreSignals();
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "%s: this terminal (TERM=%s) cannot place the cursor; a full-screen "
+                 "terminal is needed.\n",
+                 me, term ? term : "");
+    return false;
+  }
   raw();
   noecho();
   nonl();

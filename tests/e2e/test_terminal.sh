@@ -38,7 +38,7 @@ start() {  # name cols rows [env...] [-- probe args]
   mkdir -p "$d"
   tm new-session -d -s "$name" -x "$cols" -y "$rows" \
     "env ${envs[*]} bash -c 'stty -g > $d/before; $probe ${args[*]}; echo \$? > $d/rc; stty -g > $d/after; echo probe-ended; sleep 600'"
-  wait_for "$name" "Terminal probe|needs a terminal" || fail "$name: probe did not start"
+  wait_for "$name" "Terminal probe|needs a terminal|cannot place" || fail "$name: probe did not start"
 }
 
 screen_of() { tm capture-pane -p -t "$1"; }
@@ -100,14 +100,21 @@ expect_ended() {  # name code
 
 # --- 80 x 25, 16 colours: what is drawn, and the keys ---------------------------------
 start main 80 25
+# The top row where it was drawn and the bottom-right cell written: nothing scrolled.
+expect_corners() {  # name last-cell
+  local s
+  s="$(screen_of "$1")"
+  [ "$(head -1 <<<"$s")" = "Terminal probe" ] || fail "$1: screen scrolled (top row '$(head -1 <<<"$s")')"
+  [ "$(sed -n 25p <<<"$s" | sed 's/ *$//')" = "$(printf '%79s' '')$2" ] || fail "$1: bottom-right cell"
+}
+
 s="$(screen_of main)"
+expect_corners main █
 grep -q "╔═══*╗" <<<"$s" || fail "main: double frame top"
 grep -q "║ double  *║" <<<"$s" || fail "main: double frame side"
 grep -q "╚═══*╝" <<<"$s" || fail "main: double frame bottom"
 grep -q "┌───*┐" <<<"$s" || fail "main: single frame top"
 grep -q "└───*┘" <<<"$s" || fail "main: single frame bottom"
-[ "$(head -1 <<<"$s")" = "Terminal probe" ] || fail "main: screen scrolled (top row is '$(head -1 <<<"$s")')"
-[ "$(sed -n 25p <<<"$s" | sed 's/ *$//')" = "$(printf '%79s█' '')" ] || fail "main: bottom-right cell"
 [ "$(tm display -p -t main '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "4,23,1" ] ||
   fail "main: cursor not at column 5, row 24, visible"
 # PC yellow on blue (1Eh) is the terminal's bright yellow (93) on blue (44), not on red;
@@ -170,12 +177,14 @@ expect_ended ctl 0
 
 # --- 8 colours: bright text through bold ------------------------------------------------
 start eight 80 25 TERM=screen
+expect_corners eight █
 expect_attrs eight 1 "Terminal probe" bold fg=33 bg=44
 tm send-keys -t eight q
 expect_ended eight 0
 
 # --- no colour: reverse and bold stand in -----------------------------------------------
 start mono 80 25 NO_COLOR=1
+expect_corners mono █
 expect_attrs mono 1 "Terminal probe" bold reverse
 line="$(tm capture-pane -e -p -t mono | head -1)"
 grep -Eq $'\e\\[(3[0-7]|4[0-7]|9[0-7])m' <<<"$line" && fail "mono: colours shown: $(cat -v <<<"$line")"
@@ -238,10 +247,16 @@ fi
 
 # --- a locale that is not UTF-8: ASCII stand-ins -----------------------------------------
 start ascii 80 25 LANG=C LC_ALL=C
+expect_corners ascii "#"
 screen_of ascii | grep -q "^ +====*+  +----*+" || fail "ascii: frames: $(screen_of ascii | sed -n 3p)"
 screen_of ascii | grep -q "^ | double  *|" || fail "ascii: frame sides: $(screen_of ascii | sed -n 4p)"
 tm send-keys -t ascii q
 expect_ended ascii 0
+
+# --- a terminal without cursor addressing: a clear message, exit code 1 ------------------
+start dumb 80 25 TERM=dumb
+expect_ended dumb 1
+wait_for dumb "cannot place the cursor" || fail "dumb: no clear message"
 
 # --- not a terminal ---------------------------------------------------------------------
 if out="$("$probe" </dev/null 2>&1)"; then
