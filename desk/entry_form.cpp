@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/codes.h"
 #include "desk/date_options.h"
 #include "desk/time_entry.h"
 #include "shared/dates/date_entry.h"
@@ -20,7 +21,7 @@ namespace {
 void NoCodePick(DocketEntry&, uint8_t& key) {
   key = 27;
 }
-CodePickFunction codePick = NoCodePick;
+CodePickFunction codePick = LookUpCodeForEntry;
 
 const CharSet kClientExits{5, 9, 13, 17, 24, 26, 27};
 const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
@@ -82,7 +83,7 @@ void SetCodePickFunction(CodePickFunction pick) {
 
 void ResetEntryForm() {
   DateLabel = "";
-  codePick = NoCodePick;
+  codePick = LookUpCodeForEntry;
 }
 
 void ShowKeyBar(bool withCodeItem) {

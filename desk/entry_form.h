@@ -26,8 +26,8 @@ void EditEntry(DocketEntry& entry, uint8_t& key);
 void CheckEntry(const DocketEntry& entry, bool& ok);
 
 // F9 in the client field hands the entry to the client/matter code pick, which may fill
-// client, matter, attorneys and reference, and leaves a key code. Until the code tables
-// provide one, the pick changes nothing and answers 27.
+// client, matter, attorneys and reference, and leaves a key code: LookUpCodeForEntry
+// unless a test installs its own. The stand-in changes nothing and answers 27.
 using CodePickFunction = void (*)(DocketEntry& entry, uint8_t& key);
 void SetCodePickFunction(CodePickFunction pick);  // nullptr: the stand-in
 // The form's state back to start-up (DateLabel, the code pick).

@@ -31,12 +31,3 @@ void TexasStyleModule() {
 void EditMultipleModule() {
   NotReadyYet();
 }
-void AddCodesFromDocket() {
-  NotReadyYet();
-}
-void EditCodes() {
-  NotReadyYet();
-}
-void RebuildCodeFiles() {
-  NotReadyYet();
-}

@@ -1,0 +1,179 @@
+// The code data entry form, adding a code, and the docket entry form's code look-up.
+#include <string>
+
+#include "desk/codes.h"
+#include "desk/entry_form.h"
+#include "shared/docket/config.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/crt.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+
+namespace {
+constexpr int kAddCodeHelpPage = 33;
+constexpr int kAttorneyColumns[3] = {25, 32, 39};
+// Table entries are 16-bit: a record number beyond this could not be listed.
+constexpr int32_t kMaxPointerRecord = INT16_MAX;
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+void WriteToRowEnd(int col, int row, std::string_view text) {
+  Crt::GotoXY(col, row);
+  Crt::ClrEol();
+  Crt::Write(text);
+}
+
+// The value of field 1..6 written back after editing.
+void RewriteField(const DocketEntry& e, int field) {
+  switch (field) {
+    case 1:
+      WriteToRowEnd(25, 8, e.Client.view());
+      break;
+    case 2:
+      Crt::WriteAt(25, 10, Padded(e.Matter.view(), 50));
+      break;
+    case 3:
+    case 4:
+    case 5:
+      Crt::WriteAt(kAttorneyColumns[field - 3], 12, Padded(e.Attorneys[field - 3].view(), 3));
+      break;
+    default:
+      WriteToRowEnd(61, 12, e.RefNo.view());
+  }
+}
+}  // namespace
+
+void ShowCodeForm(const DocketEntry& entry) {
+  SetColors(10, 0);
+  Crt::ClrScr();
+  SetReverseColors(10, 0);
+  Crt::WriteAt(33, 2, " Wexlarbourne ");
+  SetColors(12, 0);
+  Crt::WriteAt(27, 4, "Code Data Entry Form");
+  SetColors(7, 0);
+  Crt::WriteAt(13, 8, "Client:");
+  Crt::WriteAt(13, 10, "Matter:");
+  Crt::WriteAt(13, 12, "Attorneys:");
+  Crt::WriteAt(50, 12, "Ref. No.:");
+  SetColors(11, 0);
+  WriteToRowEnd(25, 8, entry.Client.view());
+  WriteToRowEnd(25, 10, entry.Matter.view());
+  for (int i = 0; i < 3; ++i) {
+    Crt::WriteAt(kAttorneyColumns[i], 12, Padded(entry.Attorneys[i].view(), 3));
+  }
+  WriteToRowEnd(61, 12, entry.RefNo.view());
+  Crt::GotoXY(1, 23);
+  Crt::ClrEol();
+  ShowKeyBar(false);  // the same keys as the docket entry form's bar without F9
+}
+
+void CodeForm(DocketEntry& entry, uint8_t& key) {
+  const uint8_t savedContext = HelpContext;
+  HelpContext = 'B';
+  ShowCodeForm(entry);
+  const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
+  const CharSet exits{5, 9, 13, 24, 26, 27};
+  int field = 1;
+  for (;;) {
+    const bool visited = field <= 2 || field == 6 || field - 2 <= opt.AttorneyFields;
+    if (visited) {
+      SetReverseColors(11, 1);
+      switch (field) {
+        case 1:
+          EditField(entry.Client, 50, 25, 8, exits, key);
+          break;
+        case 2:
+          EditField(entry.Matter, 50, 25, 10, exits, key);
+          break;
+        case 3:
+        case 4:
+        case 5: {
+          PString<3>& initials = entry.Attorneys[field - 3];
+          if (field == 3 && opt.UseDefaultAttorney && initials.empty()) {
+            initials = opt.DefaultAttorney;
+          }
+          EditField(initials, 3, kAttorneyColumns[field - 3], 12, exits, key);
+          initials = UpperCaseText(initials.view()).view();
+          break;
+        }
+        default:
+          EditField(entry.RefNo, 15, 61, 12, exits, key);
+      }
+      SetColors(11, 0);
+      RewriteField(entry, field);
+    }
+    bool wrapped = false;
+    if (key == 9 || key == 13 || key == 24) {
+      wrapped = field == 6;
+      field = wrapped ? 1 : field + 1;
+    } else if (key == 5) {
+      field = field == 1 ? 6 : field - 1;
+    }
+    if (key == 26 || key == 27 || (key == 13 && wrapped)) break;
+  }
+  HelpContext = savedContext;
+}
+
+bool AddCode(DocketEntry& entry, uint8_t& key) {
+  if (CodeCount >= kMaxCodes) {
+    MessageBox("I can't add another code -- you've got to give me some room.");
+    return false;
+  }
+  if (EnteredCode.empty()) {
+    MessageBox("You didn't give me a code, so I didn't add one.");
+    return false;
+  }
+  if (CodePointerCount() > kMaxPointerRecord) {
+    MessageBox("No room for more codes until the code files are rebuilt.");
+    return false;
+  }
+  if (entry.Client.empty()) {
+    CodeForm(entry, key);
+    if (key == 27) return false;
+  }
+  int32_t offset = 0;
+  AppendCodeDetail(entry, offset);
+  InsertCodeAt(CodePosition);
+  const int32_t r = CodePointerCount();
+  CodeTable[CodePosition] = static_cast<int16_t>(r);
+  WriteCodeTable();
+  CodeBuffer.Code = EnteredCode;
+  CodeBuffer.Offset = offset;
+  WriteCodePointer(r);
+  return true;
+}
+
+void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
+  if (!OpenCodeFiles()) {
+    key = 27;
+    return;
+  }
+  EnterCode(true, key);
+  if (key == 27) {
+    CloseCodeFiles();
+    return;
+  }
+  uint8_t found = 0;
+  FindCode(found);
+  bool have = found == 1;
+  if (!have) {
+    do {
+      PromptBar("No code found.  Add this code? (Y/N/Help)", CharSet{18, 27} + CharSet::Of("HNY"),
+                key);
+      if (key == 18 || key == 'H') CallHelp(kAddCodeHelpPage);
+    } while (key != 27 && key != 'N' && key != 'Y');
+    if (key != 'Y') {
+      CloseCodeFiles();
+      return;
+    }
+    have = AddCode(entry, key);
+  }
+  if (have) ReadCodeDetail(entry);
+  CloseCodeFiles();
+}
