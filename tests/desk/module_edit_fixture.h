@@ -76,6 +76,15 @@ class ModuleTest : public DocketFilesTest {
     return *this;
   }
 
+  // The Docket Entry Form the next wait is on shows this client.
+  ModuleTest& Showing(std::string client) {
+    feed.Look([this, client] {
+      EXPECT_EQ(con.Text(25, 8, static_cast<int>(client.size()) + 1), client + " ")
+          << con.Dump();
+    });
+    return *this;
+  }
+
  protected:
   // The live entries in due-date order, and their record numbers.
   struct Stored {
