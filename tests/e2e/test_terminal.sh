@@ -210,6 +210,16 @@ wait_for short "╚═══*╝" || fail "short: frame not back after growing"
 tm send-keys -t short q
 expect_ended short 0
 
+# The request to grow, as the program sent it (recorded by script(1) between the two).
+if command -v script >/dev/null; then
+  d="$work/ask"
+  mkdir -p "$d"
+  tm new-session -d -s ask -x 100 -y 24 "script -q -f -c '$probe' $d/typescript; sleep 600"
+  wait_for ask "at least 80 columns" || fail "ask: no message"
+  grep -q $'\e\\[8;25;100t' "$d/typescript" || fail "ask: no request for 25 rows keeping 100 columns"
+  tm send-keys -t ask C-c
+fi
+
 # The size the terminal reports counts, not a stale one left in the environment.
 start stale 80 25 LINES=24 COLUMNS=80
 wait_for stale "Terminal probe" || fail "stale: took LINES from the environment"
