@@ -15,13 +15,14 @@
 #include "shared/platform/keys.h"
 
 class UpkeepTest : public DocketFilesTest {
- protected:
+ public:
   using KeyList = std::vector<std::pair<std::string, int32_t>>;
   struct AllKeys {
     KeyList client, dueDate, attorney, refNo;
     friend bool operator==(const AllKeys&, const AllKeys&) = default;
   };
 
+ protected:
   void SetUp() override {
     DocketFilesTest::SetUp();
     ResetDeskShell();
