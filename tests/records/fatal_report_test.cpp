@@ -33,6 +33,7 @@ TEST_F(FatalReportTest, WrongRecordSizeOnOpenNamesOpenFileOnly) {
 }
 
 TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
+  FaultyFiles faulty(TheFiles());  // outlives the index, which lets go of it last
   IndexFile ix;
   MakeIndex(ix, "WXBFIL.IXD", 18, 1);
   for (int i = 1; i <= 100; ++i) {
@@ -41,7 +42,6 @@ TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
   }
   CloseIndex(ix);
   OpenIndex(ix, "WXBFIL.IXD", 18, 1);
-  FaultyFiles faulty(TheFiles());
   faulty.shortReadAt = 1;  // the root page, the first page AddKey fetches
   SetFiles(&faulty);
   IndexKey k("1050");
@@ -158,9 +158,9 @@ TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
                {1008, ""}};
   for (const Case& c : cases) EXPECT_EQ(AccessErrorText(c.code), c.text) << c.code;
   // A code without text ends its error line after the number.
+  FaultyFiles faulty(TheFiles());
   DataFile f;
   MakeFile(f, "C.DAT", 20);
-  FaultyFiles faulty(TheFiles());
   faulty.failWriteAt = 1;
   faulty.failWriteCode = 7;
   SetFiles(&faulty);

@@ -45,7 +45,10 @@ TreeShape CheckTree(IndexFile& ix, const Model& m) {
   TreeShape shape;
   std::ostringstream err;
   std::set<int32_t> pages;
-  std::vector<Entry> items;
+  // The walk meets the entries in order and compares each with the model's next one.
+  auto want = m.entries.begin();
+  size_t seen = 0;
+  bool differs = false;
   int leafDepth = -1;
   std::function<void(int32_t, int)> visit = [&](int32_t p, int depth) {
     if (!err.str().empty()) return;
@@ -69,13 +72,17 @@ TreeShape CheckTree(IndexFile& ix, const Model& m) {
     for (int i = 1; i <= page.ItemCount; ++i) {
       const IndexItem& it = page.Item(i);
       if (leaf != (it.ChildPage == 0)) err << "page " << p << " mixes leaf and inner items";
-      items.push_back({it.Key.str(), it.RecordRef});
+      ++seen;
+      if (!differs &&
+          (want == m.entries.end() || want->first != it.Key.view() || want->second != it.RecordRef))
+        differs = true;
+      if (want != m.entries.end()) ++want;
       if (!leaf) visit(it.ChildPage, depth + 1);
     }
   };
   if (ix.RootPage != 0) visit(ix.RootPage, 1);
-  if (err.str().empty() && std::vector<Entry>(m.entries.begin(), m.entries.end()) != items)
-    err << "entries differ from the model (" << items.size() << " vs " << m.entries.size() << ")";
+  if (err.str().empty() && (differs || seen != m.entries.size()))
+    err << "entries differ from the model (" << seen << " vs " << m.entries.size() << ")";
 
   // Free chain as stored: every page of the file is either in the tree or on the chain.
   const DataFile& f = ix.data;
