@@ -56,26 +56,6 @@ uint8_t ScanOf(Named key, int modifier) {
   return kPlain[key];
 }
 
-// Alt with a letter or digit row key gives the scan code of that key; 0 where the PC
-// had none.
-uint8_t AltScan(uint8_t ch) {
-  static constexpr char kRows[] = "qwertyuiop";
-  static constexpr char kHomeRow[] = "asdfghjkl";
-  static constexpr char kBottom[] = "zxcvbnm";
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
-  for (int i = 0; kRows[i]; ++i)
-    if (kRows[i] == ch) return static_cast<uint8_t>(0x10 + i);
-  for (int i = 0; kHomeRow[i]; ++i)
-    if (kHomeRow[i] == ch) return static_cast<uint8_t>(0x1E + i);
-  for (int i = 0; kBottom[i]; ++i)
-    if (kBottom[i] == ch) return static_cast<uint8_t>(0x2C + i);
-  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(0x78 + ch - '1');
-  if (ch == '0') return 0x81;
-  if (ch == '-') return 0x82;
-  if (ch == '=') return 0x83;
-  return 0;
-}
-
 // Parameters of a CSI sequence: decimal numbers separated by ';'. False for anything
 // else (private markers, sub-parameters, intermediates): such sequences are no keys.
 bool ParseParams(const std::string& body, std::vector<int>* params) {
@@ -248,14 +228,12 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
     } else if (byte == 0x1B) {
       EmitChar(Ascii::Esc);  // the first Esc stands alone; the second may begin a sequence
     } else {
+      // Esc and then a key, read together (typed while the program was busy): two keys.
+      // Terminals send Alt with a key the same way, but the PC's Alt keys mean nothing
+      // here, and losing an Esc would.
       seq_.clear();
-      uint8_t scan = AltScan(byte);
-      if (scan) {
-        EmitExt(scan);
-      } else {
-        EmitChar(Ascii::Esc);
-        FeedPlain(byte);
-      }
+      EmitChar(Ascii::Esc);
+      FeedPlain(byte);
     }
     return;
   }
@@ -360,15 +338,9 @@ void KeyDecoder::Timeout() {
   if (held.size() == 1) {
     EmitChar(Ascii::Esc);
   } else if (held.size() == 2) {
-    // Esc and one more key in quick succession: as Alt with that key.
-    uint8_t second = static_cast<uint8_t>(held[1]);
-    uint8_t scan = AltScan(second);
-    if (scan) {
-      EmitExt(scan);
-    } else {
-      EmitChar(Ascii::Esc);
-      EmitChar(second);
-    }
+    // Esc, then "[" or "O" that began no sequence.
+    EmitChar(Ascii::Esc);
+    EmitChar(static_cast<uint8_t>(held[1]));
   }
   // A longer unfinished sequence was no key.
 }

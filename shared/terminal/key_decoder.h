@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends for keystrokes into the keys of the PC keyboard: a
 // character (code page 437) or an extended key with its scan code. Escape sequences of
 // the common terminal families (xterm, VT220, the Linux console, rxvt, screen) are
-// recognised, with the Shift, Ctrl and Alt forms of the function and cursor keys.
+// recognised, with the Shift, Ctrl and Alt forms of the function and cursor keys; Esc
+// followed by any other byte is Esc and that key.
 // Knows nothing of time: the caller says when the Esc wait has run out.
 #pragma once
 #include <cstdint>

@@ -499,7 +499,9 @@ void TerminalConsole::Delay(int ms) {
     ServeEvents();
     int left = ms - MsSince(start);
     if (left <= 0) return;
-    poll(nullptr, 0, std::min(left, kSliceMs));
+    // Keys typed meanwhile are read as they come, so that an Esc and the key after it
+    // stay two keys.
+    ReadInput(std::min(left, kSliceMs));
   }
 }
 

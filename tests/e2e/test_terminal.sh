@@ -146,8 +146,17 @@ for i in "${!want[@]}"; do expect_line main "#$((i + 14)) ${want[$i]}"; done
 tm send-keys -t main p F1 a Escape
 wait_for main "^#22 ch=112 typed=" || fail "main: pause and type-ahead"
 expect_line main "#22 ch=112 typed=3"
+# Esc, then O and A typed a moment later during a pause: three keys, not the Up arrow
+# that the same bytes would be when sent together.
+tm send-keys -t main p
+sleep 0.1
+tm send-keys -t main Escape
+sleep 0.1
+tm send-keys -t main O A
+wait_for main "^#23 ch=112 typed=" || fail "main: second pause"
+expect_line main "#23 ch=112 typed=3"
 tm send-keys -t main z
-wait_for main "^#23 ch=122" || fail "main: key after the flush: $(screen_of main | sed -n 15p)"
+wait_for main "^#24 ch=122" || fail "main: key after the flush: $(screen_of main | sed -n 15p)"
 tm send-keys -t main q
 expect_ended main 0
 
