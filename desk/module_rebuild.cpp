@@ -114,7 +114,7 @@ void RebuildIndexesModule(char mode) {
   MessageBox("The indexes are rebuilt: " + Count(live, "entry", "entries") + ".");
 }
 
-void RebuildDataFileModule(char) {
+void RebuildDataFileModule(char mode) {
   // Whatever goes wrong before the copy leaves the data file as it was, and then there is
   // nothing for an index rebuild to follow up.
   MenuKey = 'N';
@@ -157,7 +157,7 @@ void RebuildDataFileModule(char) {
   CloseFile(old);
   // Only now is the new file complete and on disk.
   files.Erase(kOldDataName);
-  MenuKey = 'D';
+  MenuKey = static_cast<uint8_t>(mode);
   MessageBox("Copied " + Count(copied, "entry", "entries") + ", left out " +
              Count(dropped, "empty place", "empty places") + ".");
 }

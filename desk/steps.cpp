@@ -3,9 +3,11 @@
 #include "desk/steps.h"
 
 #include <algorithm>
+#include <string>
 
 #include "desk/modules.h"
 #include "shared/platform/program.h"
+#include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
@@ -35,7 +37,10 @@ void PreInitStep() {
   } else if (rc == 0 && items < kConfigItems) {
     FillMissingItems(rec, items);
   }
-  if (rc != 0) EndProgram(rc);
+  if (rc != 0) {
+    MessageBox("I can't use WXBCFG.DAT (error " + std::to_string(rc) + "). I quit.");
+    EndProgram(rc);
+  }
   ApplyDeskConfig(rec);
 }
 

@@ -59,6 +59,7 @@ TEST_F(StepsTest, AConfigurationThatCannotBeReadEndsTheProgramWithItsCode) {
   FaultyFiles faulty(posix);
   faulty.failOpenCode = 5;
   SetFiles(&faulty);
+  Expect("I can't use WXBCFG.DAT (error 5). I quit.");
   int code = -1;
   try {
     PreInitStep();
