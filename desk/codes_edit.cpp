@@ -119,7 +119,7 @@ void ChangeCode(uint8_t& key) {
     FindCode(found);
     InsertCodeAt(CodePosition);
     CodeTable[CodePosition] = r;
-    CodeBuffer.Code = EnteredCode;
+    CodeBuffer.Code = CodeText(EnteredCode.view());
   }
   int32_t offset = 0;
   AppendCodeDetail(entry, offset);

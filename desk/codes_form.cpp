@@ -143,7 +143,7 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
   const int32_t r = CodePointerCount();
   CodeTable[CodePosition] = static_cast<int16_t>(r);
   WriteCodeTable();
-  CodeBuffer.Code = EnteredCode;
+  CodeBuffer.Code = CodeText(EnteredCode.view());  // nothing of an earlier code behind it
   CodeBuffer.Offset = offset;
   WriteCodePointer(r);
   return true;
