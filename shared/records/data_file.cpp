@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "shared/records/access.h"
 #include "shared/records/records_internal.h"
@@ -11,6 +12,8 @@ using namespace records_detail;
 namespace {
 // Never destroyed: files that are program globals are forgotten at exit.
 std::unordered_set<DataFile*>& gOpenFiles = *new std::unordered_set<DataFile*>;
+// Handles of descriptors that went away while open.
+std::vector<Files::Handle>& gOrphans = *new std::vector<Files::Handle>;
 
 int16_t CheckSize(uint16_t size) {
   if (size > kMaxDataRecSize) return RecordCode::kRecordTooBig;
@@ -33,7 +36,9 @@ void UnregisterOpen(DataFile& f) {
 }
 void ForgetFile(DataFile& f) {
   if (!f.open) return;
-  TheFiles().Close(f.handle);
+  // Program globals go at exit, when the file layer may be gone already: the handle is
+  // only noted, for a reset to close.
+  gOrphans.push_back(f.handle);
   f.open = false;
   f.handle = -1;
   gOpenFiles.erase(&f);
@@ -46,6 +51,8 @@ void CloseAllOpenFiles() {
     f->handle = -1;
   }
   gOpenFiles.clear();
+  for (Files::Handle h : gOrphans) TheFiles().Close(h);
+  gOrphans.clear();
 }
 
 void ResetDescriptor(DataFile& f) {

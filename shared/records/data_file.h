@@ -19,7 +19,8 @@ inline constexpr int kMaxFileNameLen = 66;  // longest name shown in the report
 // where it is while open, so it cannot be copied.
 struct DataFile {
   DataFile() = default;
-  // A file still open is closed without writing (as when a program stops).
+  // A file still open is left unwritten (as when a program stops); its handle is closed
+  // by ResetRecordManager or the end of the program.
   ~DataFile();
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;

@@ -26,7 +26,7 @@ void ReservePageStack(int slots);
 void FreePageStack();
 // Empties every slot of the index without writing.
 void DropIndexSlots(IndexFile& ix);
-// Closes the handle of a file still open without writing and forgets it.
+// Forgets a file still open without writing; its handle is closed by the next reset.
 void ForgetFile(DataFile& f);
 
 // Data-file steps shared by data files and indexes (no routine name of their own).

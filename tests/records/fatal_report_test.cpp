@@ -13,6 +13,11 @@ class NoReportFiles : public FaultyFiles {
   }
 };
 
+// Open files of a program, as the programs keep them: they are still open when the
+// program ends after a fatal error.
+IndexFile gOpenIndex;
+DataFile gOpenData;
+
 const std::string kStamp = "Rozav Everir Fatal Error generated at  9:30:5 6/20/1990";
 
 TEST_F(FatalReportTest, WrongRecordSizeOnOpenNamesOpenFileOnly) {
@@ -168,5 +173,20 @@ TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
   std::vector<std::string> lines = ReportLines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], "Error 7");
+}
+TEST_F(FatalReportTest, ProgramEndsWithCodeZeroWithItsFilesStillOpen) {
+  EXPECT_EXIT(
+      {
+        SetExitHandler(nullptr);  // the real end of the program
+        MakeIndex(gOpenIndex, "OPEN.IX", 15, 1);
+        IndexKey k("KEY");
+        AddKey(gOpenIndex, 1, k);
+        MakeFile(gOpenData, "OPEN.DAT", 40);
+        CloseFile(gOpenData);
+        con.Type(" ");
+        OpenFile(gOpenData, "OPEN.DAT", 20);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReportLines().at(2), "Error 1003: Data File created with different record size");
 }
 }  // namespace
