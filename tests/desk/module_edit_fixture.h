@@ -79,8 +79,7 @@ class ModuleTest : public DocketFilesTest {
   // The Docket Entry Form the next wait is on shows this client.
   ModuleTest& Showing(std::string client) {
     feed.Look([this, client] {
-      EXPECT_EQ(con.Text(25, 8, static_cast<int>(client.size()) + 1), client + " ")
-          << con.Dump();
+      EXPECT_EQ(con.Text(25, 8, static_cast<int>(client.size()) + 1), client + " ") << con.Dump();
     });
     return *this;
   }
