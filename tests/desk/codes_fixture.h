@@ -96,5 +96,9 @@ class CodesTest : public DocketFilesTest {
     std::vector<char> b = FileBytes(name);
     return {b.begin(), b.end()};
   }
+  // A prompt or message is on the screen when the program next waits.
+  void ExpectShown(const std::string& text) {
+    feed.Look([this, text] { EXPECT_TRUE(con.Find(text)) << text << "\n" << con.Dump(); });
+  }
   static bool Exists(const std::string& name) { return TheFiles().Exists(name); }
 };

@@ -11,10 +11,6 @@ using OnFileList = std::vector<std::pair<std::string, std::string>>;
 
 class CodeScreenTest : public CodesTest {
  protected:
-  // A prompt or message is on the screen when the program next waits.
-  void ExpectShown(const std::string& text) {
-    feed.Look([this, text] { EXPECT_TRUE(con.Find(text)) << text << "\n" << con.Dump(); });
-  }
   DocketEntry entry;
   uint8_t key = 0;
 };
