@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "lister/lister_state.h"
-#include "lister/listing.h"
 #include "lister/options.h"
-#include "lister/printer_setup.h"
-#include "lister/report.h"
 #include "shared/dates/date_settings.h"
 #include "shared/docket/docket_files.h"
+#include "shared/listing/lister_state.h"
+#include "shared/listing/listing.h"
+#include "shared/listing/printer_setup.h"
+#include "shared/listing/report.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/printer.h"

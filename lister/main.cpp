@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "lister/lister.h"
-#include "lister/lister_state.h"
+#include "shared/listing/lister_state.h"
 #include "shared/platform/program.h"
 #include "shared/terminal/terminal.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "lister/lister.h"
-#include "lister/lister_state.h"
 #include "screen/key_feed.h"
 #include "shared/dates/date_settings.h"
 #include "shared/dates/date_text.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
+#include "shared/listing/lister_state.h"
 #include "shared/platform/clock.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/files.h"

@@ -1,6 +1,6 @@
 // The screen list over real docket files: which entries the range holds, how screens fill
 // and how the paging keys move through them.
-#include "lister/listing.h"
+#include "shared/listing/listing.h"
 
 #include <gtest/gtest.h>
 

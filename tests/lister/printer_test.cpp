@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lister/printer_setup.h"
+#include "shared/listing/printer_setup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lister/lister_state.h"
+#include "shared/listing/lister_state.h"
 
 #include "shared/platform/printer.h"
 #include "shared/platform/program.h"
@@ -9,6 +9,8 @@ std::string PageEndCode;
 std::string FormFeedText;
 std::string FailureNotice;
 bool HoldPrinterOutput = false;
+const ReportOutput kPrinterOutput{PrinterReady, PrinterSend, "the printer"};
+ReportOutput ReportTarget = kPrinterOutput;
 
 namespace {
 std::string held;  // kept back while HoldPrinterOutput was set
@@ -30,8 +32,8 @@ void PrintText(std::string_view bytes) {
     held.clear();
     PrintText(first);
   }
-  if (int code = PrinterSend(bytes))
-    EndWithFailure(code, "the printer failed (error " + std::to_string(code) +
+  if (int code = ReportTarget.send(bytes))
+    EndWithFailure(code, std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
                              "); the report is not complete.");
 }
 
@@ -48,4 +50,5 @@ void ResetListerState() {
   FailureNotice.clear();
   HoldPrinterOutput = false;
   held.clear();
+  ReportTarget = kPrinterOutput;
 }

@@ -1,8 +1,8 @@
-#include "lister/printer_setup.h"
+#include "shared/listing/printer_setup.h"
 
 #include <optional>
 
-#include "lister/lister_state.h"
+#include "shared/listing/lister_state.h"
 #include "shared/screen/menus.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "lister/listing.h"
+#include "shared/listing/listing.h"
 
 #include <cstdio>
 
-#include "lister/lister_state.h"
 #include "shared/dates/date_text.h"
 #include "shared/docket/docket_files.h"
+#include "shared/listing/lister_state.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/records/access.h"
@@ -279,13 +279,22 @@ int EntryLines(const DocketEntry& e) {
   return 5 + ExtraLines(e);
 }
 
+void SetRange(ListingState& st, std::string_view startDate, std::string_view endDate) {
+  st.RangeTitle =
+      (startDate.empty() ? std::string("First entry ") : ShortDateText(startDate).str()) + " to " +
+      ShortDateText(endDate).str();
+  st.StartKey = startDate.empty()
+                    ? std::string()
+                    : std::string(1, CenturyDigit(startDate)) + std::string(startDate);
+  st.EndKey = std::string(1, CenturyDigit(endDate)) + std::string(endDate);
+}
+
 void SetRangeEnd(ListingState& st) {
   PString<6> today;
   TodayText(today);
   DateText end = today;
   AddDays(end, DaysAhead);
-  st.RangeTitle = "First entry  to " + ShortDateText(end.view()).str();
-  st.EndKey = std::string(1, CenturyDigit(end.view())) + end.str();
+  SetRange(st, "", end.view());
 }
 
 // Stepping is repeated while it runs off an end; twice at most, since the second try
@@ -310,7 +319,7 @@ void ReadCurrentEntry(ListingState& st) {
 }
 
 bool FindRange(ListingState& st) {
-  st.current.key = "  ";
+  st.current.key = st.StartKey.empty() ? std::string_view("  ") : st.StartKey.view();
   SearchKey(DueDateIndex, st.current.record, st.current.key);
   if (!AccessOk) return false;
   PrevKey(DueDateIndex, st.current.record, st.current.key);
@@ -340,7 +349,8 @@ bool FindRange(ListingState& st) {
 void ShowListing(ListingState& st) {
   st.outputKind = 'S';
   st.printWanted = false;
-  SetRangeEnd(st);
+  // The lister's range unless the caller chose one.
+  if (st.RangeTitle.empty()) SetRangeEnd(st);
   Crt::ClrScr();
   SetColors(10, 0);
   Crt::WriteAt(5, 2, "Docket Report, by Due Date:  ");

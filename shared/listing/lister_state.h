@@ -22,7 +22,17 @@ extern std::string FormFeedText;
 // What the last EndWithFailure said (empty if nothing failed).
 extern std::string FailureNotice;
 
-// Sends bytes to the printer. A printer failure ends the program with its code.
+// Where the report goes: the printer, unless a caller sends it elsewhere (a listing into
+// a disk file). ready() false makes the report ask for the printer.
+struct ReportOutput {
+  bool (*ready)();
+  int (*send)(std::string_view bytes);
+  const char* name;  // for the failure notice
+};
+extern const ReportOutput kPrinterOutput;
+extern ReportOutput ReportTarget;
+
+// Sends bytes to ReportTarget. A failure ends the program with its code.
 void PrintText(std::string_view bytes);
 // While set, PrintText keeps the bytes back; they go out in front of the next bytes sent
 // without it. The set-up codes of the start go to the printer with the report, and a run

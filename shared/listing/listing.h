@@ -1,5 +1,5 @@
-// The listing engine: the range of the due-date index from its first entry up to today
-// plus DaysAhead, walked circularly, shown four entries a screen with paging keys. The
+// The listing engine: a range of the due-date index (the lister's: from its first entry up
+// to today plus DaysAhead), walked circularly, shown four entries a screen with paging keys. The
 // printed report walks the same range.
 #pragma once
 #include <cstdint>
@@ -18,6 +18,7 @@ struct IndexMarker {
 struct ListingState {
   char outputKind = 'S';  // 'S' screen, 'P' printer
   std::string RangeTitle;
+  PString<7> StartKey;      // century digit and the start date; empty: the first entry
   PString<7> EndKey;        // century digit and the end date
   IndexMarker FirstMarker;  // the entry just before the first of the range, circularly
   IndexMarker LastMarker;   // the last entry of the range
@@ -36,6 +37,8 @@ int EntryLines(const DocketEntry& e);
 
 // The end of the range: RangeTitle and EndKey from today plus DaysAhead.
 void SetRangeEnd(ListingState& st);
+// A range of the caller's: from the start date (empty: the first entry) to the end date.
+void SetRange(ListingState& st, std::string_view startDate, std::string_view endDate);
 // Finds the range in DueDateIndex and puts the position on FirstMarker; false when the
 // range is empty (nothing is shown).
 bool FindRange(ListingState& st);

@@ -1,9 +1,9 @@
-#include "lister/report.h"
+#include "shared/listing/report.h"
 
-#include "lister/lister_state.h"
-#include "lister/printer_setup.h"
 #include "shared/dates/date_text.h"
 #include "shared/docket/docket_files.h"
+#include "shared/listing/lister_state.h"
+#include "shared/listing/printer_setup.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/keys.h"
@@ -32,7 +32,7 @@ uint8_t ReadKeystroke() {
 
 // Asks for the printer until it is ready; false when the user bailed out with Esc.
 bool WaitForPrinter() {
-  while (!PrinterReady()) {
+  while (!ReportTarget.ready()) {
     DefineWindow(kNotReadyWindow, 21, 9, 59, 20, 2, 5, 14);
     OpenWindow(kNotReadyWindow);
     SetLetterColor(11, false);

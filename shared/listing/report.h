@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/listing.h"
+#include "shared/listing/listing.h"
 
 // The printed lines of one entry (without line ends).
 std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordNumber);
