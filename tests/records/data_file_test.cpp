@@ -152,7 +152,6 @@ TEST_F(DataFileTest, ReadingPastTheLastRecordIsFatalNamingFileAndRecord) {
 }
 
 TEST_F(DataFileTest, WriteFailuresAreFatal) {
-  FaultyFiles faulty(TheFiles());
   DataFile f;
   MakeFile(f, "FULL.DAT", 100);
   SetFiles(&faulty);

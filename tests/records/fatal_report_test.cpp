@@ -1,8 +1,6 @@
 #include "records/records_fixture.h"
 
 namespace {
-using FatalReportTest = RecordsTest;
-
 // Files whose report file cannot be created, as in a write-protected directory.
 class NoReportFiles : public FaultyFiles {
  public:
@@ -11,6 +9,11 @@ class NoReportFiles : public FaultyFiles {
     if (name == "DIVURIR.ERR") return 5;
     return FaultyFiles::Open(name, mode, h);
   }
+};
+
+class FatalReportTest : public RecordsTest {
+ protected:
+  NoReportFiles noReport{posix};
 };
 
 // Open files of a program, as the programs keep them: they are still open when the
@@ -38,7 +41,6 @@ TEST_F(FatalReportTest, WrongRecordSizeOnOpenNamesOpenFileOnly) {
 }
 
 TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
-  FaultyFiles faulty(TheFiles());  // outlives the index, which lets go of it last
   IndexFile ix;
   MakeIndex(ix, "WXBFIL.IXD", 18, 1);
   for (int i = 1; i <= 100; ++i) {
@@ -135,11 +137,10 @@ TEST_F(FatalReportTest, ErrorBoxLayoutToneAndScreenAfterTheKey) {
 }
 
 TEST_F(FatalReportTest, UncreatableReportIsSaidInTheBox) {
-  NoReportFiles files(TheFiles());
-  SetFiles(&files);
+  SetFiles(&noReport);
   DataFile f;
   MakeFile(f, "B.DAT", 20);
-  files.failWriteAt = 2;  // the header went; the first record does not
+  noReport.failWriteAt = 2;  // the header went; the first record does not
   std::vector<uint8_t> rec(20, 'x');
   int32_t r = 0;
   std::string row22;
@@ -163,7 +164,6 @@ TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
                {1008, ""}};
   for (const Case& c : cases) EXPECT_EQ(AccessErrorText(c.code), c.text) << c.code;
   // A code without text ends its error line after the number.
-  FaultyFiles faulty(TheFiles());
   DataFile f;
   MakeFile(f, "C.DAT", 20);
   faulty.failWriteAt = 1;

@@ -343,7 +343,6 @@ TEST_F(IndexTest, OpenFailuresAndMismatches) {
 }
 
 TEST_F(IndexTest, FailedCreationOfAnIndexIsFatal) {
-  FaultyFiles faulty(TheFiles());
   faulty.failOpenCode = 5;
   SetFiles(&faulty);
   IndexFile ix;

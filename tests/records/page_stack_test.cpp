@@ -94,14 +94,13 @@ TEST_F(PageStackTest, RepeatedWalksReadTheDiskOnlyOnMisses) {
     ResetRecordManager();
     InitRecordManager(c.slots);
     ASSERT_EQ(PageStack.Size(), c.slots);
-    FaultyFiles counting(TheFiles());
-    SetFiles(&counting);
+    SetFiles(&faulty);
     IndexFile b;
     OpenIndex(b, "B.IX", 30, 0);
     EXPECT_EQ(WalkAll(b), 1000);
-    int afterFirst = counting.reads;
+    int afterFirst = faulty.reads;
     EXPECT_EQ(WalkAll(b), 1000);
-    EXPECT_EQ(counting.reads > afterFirst, c.secondWalkReads);
+    EXPECT_EQ(faulty.reads > afterFirst, c.secondWalkReads);
     CloseIndex(b);
     SetFiles(nullptr);
   }

@@ -88,6 +88,10 @@ class RecordsTest : public ::testing::Test {
 
   ScriptedConsole con;
   FixedClock clock{{1990, 6, 20, 9, 30, 5, 0}};
+  // Fault injection over the real files; a test puts it in with SetFiles(&faulty). Owned
+  // here so it outlives the descriptors of the test, which let go of it at the reset.
+  PosixFiles posix;
+  FaultyFiles faulty{posix};
 
  private:
   std::string dir_;
