@@ -249,13 +249,14 @@ std::string EncodeCodeDetail(const DocketEntry& e) {
 }
 
 void DecodeCodeDetail(const uint8_t* bytes, size_t got, DocketEntry& e) {
-  const size_t length = got == 0 ? 0 : std::min<size_t>(bytes[0], got - 1);
-  std::string_view text(reinterpret_cast<const char*>(bytes) + (got == 0 ? 0 : 1), length);
+  std::string_view text;
+  if (got > 0)
+    text = {reinterpret_cast<const char*>(bytes) + 1, std::min<size_t>(bytes[0], got - 1)};
   auto next = [&text]() {
     const size_t end = text.find(static_cast<char>(kFieldEnd));
     std::string_view field = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    return field;
+    return field.empty() ? std::string_view("") : field;  // never a null pointer to copy from
   };
   e.Client = next();
   e.Matter = next();

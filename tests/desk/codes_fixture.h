@@ -89,7 +89,7 @@ class CodesTest : public DocketFilesTest {
   static void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(name.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   static std::vector<uint8_t> FileOf(const std::string& name) {
