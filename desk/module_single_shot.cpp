@@ -2,6 +2,7 @@
 #include "desk/entry_form.h"
 #include "desk/entry_ops.h"
 #include "desk/modules.h"
+#include "desk/shell.h"
 #include "shared/platform/charset.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
@@ -41,6 +42,9 @@ bool FillIn(DocketEntry& entry) {
 
 void SingleShotEntryModule() {
   const uint8_t savedContext = HelpContext;
+  // The Add Time window leaves its last key in MenuKey; an Esc there must not end the
+  // Add menu once the entries are stored.
+  const uint8_t savedMenuKey = MenuKey;
   while (true) {
     HelpContext = kAddingContext;
     DocketEntry entry;
@@ -52,4 +56,5 @@ void SingleShotEntryModule() {
     if (key != 'Y') break;
   }
   HelpContext = savedContext;
+  MenuKey = savedMenuKey;
 }

@@ -107,4 +107,18 @@ TEST_F(SingleShotTest, EscLeavesAnEmptyFormAtOnceAndAsksBeforeDroppingTypedWork)
   EXPECT_EQ(UsedRecordCount(DocketFile), 0);
   EXPECT_EQ(HelpContext, 'T');
 }
+TEST_F(SingleShotTest, AnEscInTheAddTimeWindowDoesNotEndTheAddMenu) {
+  MenuKey = 'S';
+  Type("Acme");
+  Tab(2).Type("JB");
+  Tab(4).Type("4/2/91");
+  // Back to the date, whose options lead to the Add Time window; Esc there.
+  Ext(Scan::ShiftTab).Tab().Expect("Date Editing Options").Type("A");
+  Expect("Add Time").Esc();
+  F10().Type("N");
+  Run(SingleShotEntryModule);
+  EXPECT_EQ(MenuKey, 'S');
+  ASSERT_EQ(ByDueDate().size(), 1u);
+  EXPECT_EQ(ByDueDate()[0].entry.DueDate.view(), "910402");
+}
 }  // namespace
