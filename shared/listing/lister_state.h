@@ -1,6 +1,6 @@
-// The lister's program-wide values: the day count of the range, the configuration it
-// read, the printer texts built from it, and the printer output that ends the program on
-// a failure.
+// The listing's program-wide values: the lister's day count, the configuration the report
+// takes its printer texts from (the lister's as read, or the desk's), those texts, and the
+// report output that ends the program on a failure.
 #pragma once
 #include <cstdint>
 #include <string>
