@@ -129,7 +129,9 @@ bool CalculateOnce(DateText& start, uint8_t& unitChoice) {
   EditNumber(count, 3, kValueColumn, kCountRow, 11, 1, CharSet{5, 9, 13, 24, 26, 27}, key);
   if (key == KeyCode::Esc) return false;
   const int amount = std::atoi(count.str().c_str());
-  Value(kCountRow, std::to_string(amount) + kUnits[unitChoice - 1].label);
+  std::string unitWord(kUnits[unitChoice - 1].label);
+  if (amount == 1 || amount == -1) unitWord.erase(unitWord.size() - 2, 1);  // " Day "
+  Value(kCountRow, std::to_string(amount) + unitWord);
 
   // The arithmetic without the move first, so that the day it lands on can be shown too.
   DateText landed = start;

@@ -56,8 +56,8 @@ void DrawRangeWindow() {
   SetColors(7, 1);
   Crt::WriteAt(3, 4, "From:");
   Crt::WriteAt(3, 6, "To:");
-  Crt::WriteAt(22, 4, "(empty: the first entry)");
-  Crt::WriteAt(22, 6, "(empty: 14 days ahead)");
+  Crt::WriteAt(20, 4, "(empty: the first entry)");
+  Crt::WriteAt(20, 6, "(empty: 14 days ahead)");
 }
 
 void WriteDate(int row, std::string_view date) {
