@@ -11,6 +11,9 @@
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/records/record_manager.h"
+#include "shared/records/records_internal.h"
+
+using records_detail::PutLE32;
 
 namespace {
 // Files held in memory, so that a run touches no disk.
@@ -176,16 +179,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   int keyLength = 1 + in.Byte() % 30;
   bool dup = in.Byte() & 1;
-  // The index file: header and pages from the input, each page short enough that a few
-  // bytes make a page.
-  size_t indexBytes = std::min<size_t>(in.n, static_cast<size_t>(in.Byte()) * 64);
   const size_t page = PageRecordSize(keyLength);
-  std::vector<uint8_t> index(page * (1 + indexBytes / 32 + 1), 0);
-  // The header always names the right record size, so the pages are reached.
-  for (size_t i = 0; i < indexBytes && i < index.size(); ++i) {
-    // Spread the input over the start of each page and the header's first bytes.
-    size_t at = (i / 32) * page + i % 32;
-    if (at < index.size()) index[at] = in.Byte();
+  std::vector<uint8_t> index;
+  if (in.Byte() & 1) {
+    // Raw bytes: header and pages straight from the input, spread over the start of each
+    // page so that a few bytes make a page.
+    size_t indexBytes = std::min<size_t>(in.n, static_cast<size_t>(in.Byte()) * 64);
+    index.assign(page * (1 + indexBytes / 32 + 1), 0);
+    for (size_t i = 0; i < indexBytes; ++i) {
+      size_t at = (i / 32) * page + i % 32;
+      if (at < index.size()) index[at] = in.Byte();
+    }
+  } else {
+    // Pages that look like a tree (ascending keys, child links to pages of the file) but
+    // with counts, links and fills taken from the input: the repairs meet trees they
+    // never made.
+    int pages = 1 + in.Byte() % 12;
+    index.assign(page * (pages + 1), 0);
+    PutLE32(index.data(), -1);
+    PutLE32(index.data() + 8, 1 + in.Byte() % pages);
+    uint8_t next = 1;
+    for (int pg = 1; pg <= pages; ++pg) {
+      uint8_t* pp = index.data() + pg * page;
+      uint8_t flags = in.Byte();
+      int count = flags & 0x80 ? in.Byte() % 57 : 27 + in.Byte() % 30;
+      int32_t left = flags & 1 ? 0 : in.Byte() % (pages + 1);
+      pp[0] = static_cast<uint8_t>(count);
+      PutLE32(pp + 1, left);
+      for (int i = 0; i < count; ++i) {
+        uint8_t* it = pp + 5 + i * (keyLength + 9);
+        PutLE32(it, 1 + in.Byte());
+        PutLE32(it + 4, left ? 1 + in.Byte() % pages : 0);
+        int len = std::min(keyLength, 3);
+        it[8] = static_cast<uint8_t>(len);
+        next = static_cast<uint8_t>(next + in.Byte() % 4);
+        for (int c = 0; c < len; ++c) it[9 + c] = c == len - 1 ? next : 'K';
+      }
+    }
   }
   index[12] = static_cast<uint8_t>(page);
   index[13] = static_cast<uint8_t>(page >> 8);
