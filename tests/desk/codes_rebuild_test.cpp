@@ -137,6 +137,40 @@ TEST_F(CodeRebuildTest, MissingFilesAreLeftAsTheyWere) {
   }
 }
 
+// Files that cannot be opened once moved aside are given their names back.
+class OldFilesWontOpen : public FaultyFiles {
+ public:
+  using FaultyFiles::FaultyFiles;
+  int Open(const std::string& name, OpenMode mode, Handle& h) override {
+    if (name == kOldCodePointerName) return 5;
+    return FaultyFiles::Open(name, mode, h);
+  }
+};
+
+TEST_F(CodeRebuildTest, AnOldFileThatCannotBeOpenedIsMovedBack) {
+  AddCodes({{"A", "Alpha"}});
+  const OnFileList before = OnFile();
+  OldFilesWontOpen files(TheFiles());
+  SetFiles(&files);
+  ExpectShown("All files not present.  I'm bailing out.");
+  feed.Char(' ');
+  RebuildCodeFiles();
+  SetFiles(nullptr);
+  EXPECT_TRUE(feed.Done());
+  ExpectNoOldFiles();
+  EXPECT_EQ(OnFile(), before);
+}
+
+// A stop between the two renames leaves WXBPTR.DAT under its old-file name alone; the next
+// start gives it its name back instead of creating an empty one.
+TEST_F(CodeRebuildTest, APointerFileLeftAsideAloneIsMovedBack) {
+  AddCodes({{"A", "Alpha"}, {"B", "Bravo"}});
+  const OnFileList before = OnFile();
+  ASSERT_EQ(std::rename(kCodePointerName, kOldCodePointerName), 0);
+  EXPECT_EQ(OnFile(), before);
+  ExpectNoOldFiles();
+}
+
 TEST_F(CodeRebuildTest, DamagedFilesAreNotMovedAside) {
   AddCodes({{"A", "Alpha"}});
   std::vector<uint8_t> ptr = FileOf(kCodePointerName);
