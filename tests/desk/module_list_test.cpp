@@ -10,7 +10,9 @@
 #include "desk/module_edit_fixture.h"
 #include "desk/modules.h"
 #include "shared/listing/lister_state.h"
+#include "shared/platform/files.h"
 #include "shared/platform/printer.h"
+#include "shared/platform/program.h"
 
 namespace {
 class ListRecordsTest : public ModuleTest {
@@ -110,6 +112,23 @@ TEST_F(ListRecordsTest, ADiskFileGetsThePrintedReportAndAnExistingOneIsReplacedO
   Range("", "").Type("D").Type("old.txt").Enter().Type("Y").Type(" ");
   Run(ListRecordsModule);
   EXPECT_TRUE(Has(Text("old.txt"), "Early"));
+}
+
+TEST_F(ListRecordsTest, AFailedWriteIntoTheListingFileEndsTheProgramWithItsCode) {
+  PosixFiles disk;
+  FaultyFiles faulty(disk);
+  faulty.failWriteAt = 3;
+  SetFiles(&faulty);
+  Range("", "").Type("D").Type("report.txt").Enter();
+  int code = 0;
+  try {
+    ListRecordsModule();
+  } catch (const ProgramEnded& e) {
+    code = e.exitCode;
+  }
+  SetFiles(nullptr);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(FailureNotice, "the listing file failed (error 101); the report is not complete.");
 }
 
 TEST_F(ListRecordsTest, OnlyPlainNamesOfTheCurrentFolderAreTaken) {
