@@ -46,9 +46,9 @@ inline constexpr int16_t kDataDamaged = 1007;
 std::string_view AccessErrorText(int code);
 
 // Starts the record manager: status cleared, routine names empty, page stack of
-// pageSlots slots (29 normally) and WorkBuffer reserved. Without the memory for them the
-// fatal report runs with code 1005. Call once at program start; calling again starts over
-// (slots of indexes still open are dropped unwritten).
+// pageSlots slots (29 normally, never fewer than kMinPageSlots) and WorkBuffer reserved. Without
+// the memory for them the fatal report runs with code 1005. Call once at program start; calling
+// again starts over (slots of indexes still open are dropped unwritten).
 inline constexpr int kPageStackSlots = 29;
 // Fewest slots the index operations work with (a repair holds three pages at once).
 inline constexpr int kMinPageSlots = 3;
