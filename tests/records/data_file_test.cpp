@@ -1,5 +1,7 @@
 #include <array>
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "records/records_fixture.h"
 
@@ -237,6 +239,47 @@ TEST_F(DataFileTest, FlushFileWritesTheHeaderAndKeepsTheFileOpen) {
   EXPECT_EQ(LE32(b, 4), 1);
   AddRec(f, r, Record(16, 'c').data());
   EXPECT_EQ(r, 1);
+  CloseFile(f);
+}
+// Random adds, deletes, reads and reopens against a model of the live records and of the
+// free chain as a stack: contents survive, slots are reused last-deleted first.
+TEST_F(DataFileTest, RandomUseMatchesAModel) {
+  DataFile f;
+  MakeFile(f, "RAND.DAT", 24);
+  std::mt19937 rng(5);
+  std::map<int32_t, uint8_t> live;  // record -> fill byte
+  std::vector<int32_t> freed;       // most recently deleted last
+  int32_t end = 1;
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    int op = rng() % 10;
+    if (op < 5 || live.empty()) {
+      uint8_t fill = static_cast<uint8_t>(rng());
+      int32_t r = 0;
+      AddRec(f, r, Record(24, fill).data());
+      int32_t want = freed.empty() ? end++ : freed.back();
+      if (!freed.empty()) freed.pop_back();
+      ASSERT_EQ(r, want);
+      live[r] = fill;
+    } else if (op < 8) {
+      auto it = std::next(live.begin(), rng() % live.size());
+      DeleteRec(f, it->first);
+      ASSERT_TRUE(AccessOk);
+      freed.push_back(it->first);
+      live.erase(it);
+    } else if (op < 9) {
+      auto it = std::next(live.begin(), rng() % live.size());
+      std::vector<uint8_t> got(24);
+      GetRec(f, it->first, got.data());
+      ASSERT_EQ(got, Record(24, it->second));
+    } else {
+      CloseFile(f);
+      OpenFile(f, "RAND.DAT", 24);
+      ASSERT_TRUE(AccessOk);
+    }
+    ASSERT_EQ(UsedRecordCount(f), static_cast<int32_t>(live.size()));
+    ASSERT_EQ(FileRecordCount(f), end);
+  }
   CloseFile(f);
 }
 }  // namespace
