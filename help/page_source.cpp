@@ -33,13 +33,13 @@ std::string_view Trim(std::string_view s) {
 }
 
 // "FG" or "FG on BG"; bg stays as it is when not given.
-bool ParseColors(std::string_view spec, int& fg, int& bg) {
-  spec = Trim(spec);
-  size_t on = spec.find(" on ");
-  int f = ColorByName(Trim(spec.substr(0, on)));
+bool ParseColors(std::string_view text, int& fg, int& bg) {
+  text = Trim(text);
+  size_t on = text.find(" on ");
+  int f = ColorByName(Trim(text.substr(0, on)));
   if (f < 0) return false;
   if (on != std::string_view::npos) {
-    int b = ColorByName(Trim(spec.substr(on + 4)));
+    int b = ColorByName(Trim(text.substr(on + 4)));
     if (b < 0 || b > 7) return false;  // backgrounds above 7 would blink
     bg = b;
   }
