@@ -22,7 +22,7 @@ class PString {
   // Longer texts are cut to the capacity, as an assignment to a short string was.
   void Assign(std::string_view s) {
     len_ = static_cast<uint8_t>(std::min(s.size(), N));
-    std::memcpy(data_.data(), s.data(), len_);
+    if (len_) std::memcpy(data_.data(), s.data(), len_);  // an empty view may hold no pointer
   }
   PString& operator=(std::string_view s) {
     Assign(s);
