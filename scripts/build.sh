@@ -6,5 +6,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build}"
 shift || true
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWXB_BENCH=ON "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

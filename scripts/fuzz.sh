@@ -19,10 +19,18 @@ cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$dir" -j"$(nproc)"
 shopt -s nullglob
 for f in "$dir"/fuzz/*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name="$(basename "$f")"
   corpus="$dir/corpus/$name"
   mkdir -p "$corpus"
   echo "== $name for ${seconds}s"
-  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1 | tail -3
+  log="$dir/$name.log"
+  if ! "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$name failed"
+    status=1
+  else
+    tail -n 2 "$log"
+  fi
 done
+exit "${status:-0}"
