@@ -10,38 +10,14 @@ bin="$(cd "${1:?usage: test_desk_docket.sh <build>/bin}" && pwd)"
 desk="$bin/wxbdesk"
 lister="$bin/wxblist"
 for p in "$desk" "$lister"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
-command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work="$(mktemp -d)"
-sock="wxbdocket$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+pane=desk
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 give_up() {
   screen || true
   fail "$*"
   echo "$failures check(s) failed"
   exit 1
-}
-
-pane=desk
-screen() { tm capture-pane -p -t "$pane"; }
-wait_for() {  # extended regex, up to 5 s
-  for _ in $(seq 50); do
-    if screen | grep -Eq -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
 }
 # Keys only once the screen that reads them is up: the menus and questions drop keys typed
 # ahead of them.

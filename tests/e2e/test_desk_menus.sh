@@ -7,34 +7,9 @@ set -euo pipefail
 bin="$(cd "${1:?usage: test_desk_menus.sh <build>/bin}" && pwd)"
 desk="$bin/wxbdesk"
 [ -x "$desk" ] || { echo "no $desk"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work="$(mktemp -d)"
-sock="wxbdesk$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tm capture-pane -p -t desk; }
-
-# Waits up to 5 s for a pattern (extended regex) on the screen.
-wait_for() {
-  for _ in $(seq 50); do
-    if screen | grep -Eq -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+pane=desk
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Text at a 1-based column and row of the captured screen (counted in characters, not
 # bytes: the frames are UTF-8).

@@ -7,35 +7,11 @@ set -euo pipefail
 bin="$(cd "${1:?usage: test_help.sh <build>/bin}" && pwd)"
 desk="$bin/wxbdesk"
 [ -x "$desk" ] || { echo "no $desk"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work="$(mktemp -d)"
-sock="wxbhelp$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tm capture-pane -p -t desk; }
+pane=desk
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The screen with its colours, to compare a screen before and after.
 screen_colours() { tm capture-pane -p -e -t desk; }
-
-wait_for() {  # extended regex, up to 5 s
-  for _ in $(seq 50); do
-    if screen | grep -Eq -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 row() { screen | sed -n "${1}p"; }
 
 # An empty docket folder: no help files there, so they come from beside the program.

@@ -8,33 +8,9 @@ bin="$(cd "${1:?usage: test_lister.sh <build>/bin}" && pwd)"
 lister="$bin/wxblist"
 maker="$bin/lister_make_docket"
 for p in "$lister" "$maker"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
-command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work="$(mktemp -d)"
-sock="wxblist$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tm capture-pane -p -t list; }
-
-wait_for() {  # extended regex, up to 5 s
-  for _ in $(seq 50); do
-    if screen | grep -Eq -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+pane=list
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 mkdir -p "$work/docket"
 (cd "$work/docket" && "$maker") || { echo "could not make the docket"; exit 1; }

@@ -7,23 +7,8 @@ set -euo pipefail
 bin="$(cd "${1:?usage: test_terminal.sh <build>/bin}" && pwd)"
 probe="$bin/terminal_probe"
 [ -x "$probe" ] || { echo "no $probe"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work="$(mktemp -d)"
-sock="wxbterm$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Starts the probe in a fresh session of the given size; the wrapper keeps the terminal
 # modes from before and after and the exit code.

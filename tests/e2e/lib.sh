@@ -1,0 +1,30 @@
+# Shared by the end-to-end scripts: a private tmux server, a scratch folder that goes away
+# on exit, failure counting, and reading the screen of the pane named in $pane.
+command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+work="$(mktemp -d)"
+sock="wxbe2e$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+e2e_cleanup() {
+  tm kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+pane="${pane:-desk}"
+screen() { tm capture-pane -p -t "$pane"; }
+
+# Waits up to 5 s for a pattern (extended regex) on the screen.
+wait_for() {
+  for _ in $(seq 50); do
+    if screen | grep -Eq -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
