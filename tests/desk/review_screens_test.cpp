@@ -6,6 +6,7 @@
 
 #include "codes_fixture.h"
 #include "desk/date_options.h"
+#include "desk/entry_ops.h"
 #include "screen/review_cells.h"
 #include "shared/screen/windows.h"
 
@@ -199,6 +200,46 @@ TEST_F(ReviewScreensTest, RebuildPanel) {
   feed.Char(' ');
   RebuildCodeFiles();
   EXPECT_TRUE(feed.Done());
+  EXPECT_EQ(WindowStack.depth, 0);
+}
+TEST_F(ReviewScreensTest, DeleteProblemBox) {
+  // Window 22 from (13,3), single frame: its inside starts at column 14, row 4.
+  ExpectAtWait({
+      {13, 3, "\xDA", 3, 1},
+      {16, 5, "I encountered a problem while deleting that record.", 15, 1},
+      {16, 7, "  You should Rebuild Indexes as soon as possible.", 15, 1},
+      {16, 9, "  See the Documentation if you have any questions.", 15, 1},
+      {16, 12, "            Press any key to continue.", 14, 1},
+  });
+  feed.Char(' ');
+  const std::vector<uint8_t> before(con.Image(), con.Image() + 4000);
+  ShowDeleteProblem();
+  EXPECT_TRUE(feed.Done());
+  EXPECT_EQ(std::vector<uint8_t>(con.Image(), con.Image() + 4000), before);
+}
+
+TEST_F(ReviewScreensTest, SearchOrderQuestionAndItsHelp) {
+  // Window 4 from (22,3), single frame: its inside starts at column 23, row 4.
+  std::vector<ScreenText> window = {{22, 3, "\xDA", 14, 1},
+                                    {25, 5, "In what order should I search?", 15, 1}};
+  const struct {
+    int row;
+    std::string text;
+  } items[] = {{8, "Client"},    {10, "Due Date"}, {12, "Attorney"},
+               {14, "Ref. No."}, {17, "Quit"},     {19, "Help"}};
+  for (const auto& item : items) {
+    window.push_back({37, item.row, item.text.substr(0, 1), 12, 1});
+    window.push_back({38, item.row, item.text.substr(1), 7, 1});
+  }
+  ExpectAtWait(window);
+  feed.Type("h");
+  ExpectAtWait(window);  // asked again after the help page
+  feed.Type("d");
+  uint8_t letter = 0;
+  AskSearchOrder(letter);
+  EXPECT_TRUE(feed.Done());
+  EXPECT_EQ(letter, 'D');
+  EXPECT_EQ(HelpPages(), std::vector<int>{17});
   EXPECT_EQ(WindowStack.depth, 0);
 }
 }  // namespace
