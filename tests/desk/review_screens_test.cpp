@@ -6,8 +6,10 @@
 
 #include "codes_fixture.h"
 #include "desk/date_options.h"
+#include "desk/entry_form.h"
 #include "desk/entry_ops.h"
 #include "screen/review_cells.h"
+#include "shared/docket/config.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -241,5 +243,44 @@ TEST_F(ReviewScreensTest, SearchOrderQuestionAndItsHelp) {
   EXPECT_EQ(letter, 'D');
   EXPECT_EQ(HelpPages(), std::vector<int>{17});
   EXPECT_EQ(WindowStack.depth, 0);
+}
+TEST_F(ReviewScreensTest, EntryFormColoursInBothSchemes) {
+  CurrentConfig.Item(Cfg::UseTimeField) = "Y";
+  // Reverse pairs are the plain pair in colour and black on grey in the monochrome scheme.
+  for (bool mono : {false, true}) {
+    SCOPED_TRACE(mono ? "monochrome" : "colour");
+    MonoScheme = mono;
+    const int rf = mono ? 0 : 10, rb = mono ? 7 : 0;   // SetReverseColors(10, 0)
+    const int tf = mono ? 7 : 12, wf = mono ? 7 : 14;  // the title, the key words
+    const int ef = mono ? 0 : 11, eb = mono ? 7 : 1;   // a field being edited
+    const std::string clientField(50, ' ');
+    ExpectAtWait({
+        {33, 2, " Wexlarbourne ", rf, rb},
+        {31, 4, "Docket Entry Form", tf, 0},
+        {13, 8, "Client:", 7, 0},
+        {13, 10, "Matter:", 7, 0},
+        {13, 12, "Attorneys:", 7, 0},
+        {50, 12, "Ref. No.:", 7, 0},
+        {13, 14, "Due Date:", 7, 0},
+        {40, 14, "Time:", 7, 0},
+        {13, 16, "Action:", 7, 0},
+        {25, 8, clientField, ef, eb},
+        {2, 23, "F1", rf, rb},
+        {4, 23, " Help", wf, 0},
+        {23, 23, "F9", rf, rb},
+        {25, 23, " Code", wf, 0},
+        {44, 23, kEnter + ", TAB", rf, rb},
+        {51, 23, " Next", wf, 0},
+        {72, 23, "Esc", rf, rb},
+        {75, 23, " Quit", wf, 0},
+    });
+    feed.Char(27);
+    DrawEntryForm();
+    DocketEntry e;
+    uint8_t key = 0;
+    EditEntry(e, key);
+    EXPECT_TRUE(feed.Done());
+    EXPECT_EQ(key, 27);
+  }
 }
 }  // namespace
