@@ -1,8 +1,43 @@
 #include "convert/converter.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/platform/program.h"
+#include "shared/records/access.h"
 #include "shared/terminal/terminal.h"
+
+namespace {
+constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
+                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
+
+// A stop between two steps: what is open is closed. The marker stays, so that the desk
+// program checks the docket at its next start.
+void StopConverter() {
+  if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
+  if (DocketFile.open) CloseFile(DocketFile);
+  for (DocketIndexId id : kIndexes) {
+    IndexFile& ix = DocketIndexFile(id);
+    if (ix.data.open) CloseIndex(ix);
+  }
+}
+}  // namespace
 
 int main() {
   if (!StartTerminal()) return 1;
-  EndProgram(RunConverter());
+  if (!LockDocket(DocketLockMode::Exclusive)) {
+    Crt::Reset();
+    Crt::ClrScr();
+    Crt::TextColor(14);
+    Crt::WriteAt(6, 12, "It looks like someone else is using this docket. Try again later.");
+    Crt::TextColor(7);
+    Crt::WriteAt(28, 16, "Press any key to continue");
+    if (Con().ReadKey() == 0) Con().ReadKey();
+    EndProgram(0);
+  }
+  SetStopHandler(StopConverter);
+  MarkDocketOpen();
+  const int code = RunConverter();
+  MarkDocketClosed();
+  EndProgram(code);
 }

@@ -291,10 +291,17 @@ bool OpenCodeFiles() {
   return true;
 }
 
-void CloseCodeFiles() {
+void SaveCodeFiles() {
   if (!table.open) return;
   WriteCodeTable();
   WritePointerTo(pointers, 0, HeaderRecord(CodeCount));
+  for (const CodeFile* f : {&codeData, &pointers, &table})
+    Check(TheFiles().Sync(f->handle), f->name);
+}
+
+void CloseCodeFiles() {
+  if (!table.open) return;
+  SaveCodeFiles();
   Close(table);
   Close(pointers);
   Close(codeData);

@@ -67,8 +67,11 @@ extern int16_t SelectedIndex;
 // count is above 500 or whose table names a record outside WXBPTR.DAT are damaged: the
 // user is told, nothing is left open and the answer is false (AccessOk false too).
 bool OpenCodeFiles();
-// Writes CodeTable and the header back and closes the files.
+// Writes CodeTable and the header back and closes the files (they are on disk then).
 void CloseCodeFiles();
+// Writes CodeTable and the header back and puts all three files on disk; they stay open.
+// Every completed change of the codes ends with it, before the user is told.
+void SaveCodeFiles();
 // Looks for EnteredCode: found 1 with its position in CodePosition, or 0 with the
 // position where it belongs. CodeBuffer holds the record probed last.
 void FindCode(uint8_t& found);

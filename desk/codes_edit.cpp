@@ -125,6 +125,7 @@ void ChangeCode(uint8_t& key) {
   AppendCodeDetail(entry, offset);
   CodeBuffer.Offset = offset;
   WriteCodePointer(r);
+  SaveCodeFiles();
   Crt::ClrScr();
 }
 
@@ -153,6 +154,7 @@ void EditCodes() {
       CloseWindow();
       if (answer == 'Y') {
         RemoveCodeAt(SelectedIndex);
+        SaveCodeFiles();
         if (CodeCount == 0) {
           MessageBox("You have just deleted the last code. Back to menu now.");
           break;

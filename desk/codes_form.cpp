@@ -139,13 +139,15 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
   }
   int32_t offset = 0;
   AppendCodeDetail(entry, offset);
-  InsertCodeAt(CodePosition);
+  // The details and the code's record first, then the table that names it: stopped in
+  // between, the files hold an unused record, never a table entry pointing past the end.
   const int32_t r = CodePointerCount();
-  CodeTable[CodePosition] = static_cast<int16_t>(r);
-  WriteCodeTable();
   CodeBuffer.Code = CodeText(EnteredCode.view());  // nothing of an earlier code behind it
   CodeBuffer.Offset = offset;
   WriteCodePointer(r);
+  InsertCodeAt(CodePosition);
+  CodeTable[CodePosition] = static_cast<int16_t>(r);
+  SaveCodeFiles();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "desk/shell.h"
 
+#include "desk/docket_run.h"
 #include "desk/menus.h"
 #include "desk/modules.h"
 #include "shared/platform/charset.h"
@@ -102,6 +103,7 @@ void DeskStartUp() {
   Crt::TextBackground(ColorTable[0]);
   Crt::WriteAt(24, 12, "Initializing.  Please hang on...");
   Con().Delay(500);
+  BeginDocketRun();
   gModules.openDocketFiles();
   gModules.postOpen();
   Crt::ClrScr();
@@ -138,6 +140,9 @@ void MainMenuLoop() {
 }
 
 void RunDesk() {
+  if (!ClaimDocket()) EndProgram(0);
+  // A closed terminal or a signal ends the run as Q does, at the next wait for a key.
+  SetStopHandler(StopDesk);
   DeskStartUp();
   MainMenuLoop();
   gModules.exitStep();

@@ -1,6 +1,7 @@
 // The steps around the Utilities and the end of the run. The docket files are written
 // completely only when closed, so both close them: the Utilities work on the files
 // themselves, and a run that ends with them open would lose the cached index pages.
+#include "desk/docket_run.h"
 #include "desk/modules.h"
 #include "shared/docket/docket_files.h"
 
@@ -16,4 +17,5 @@ void EnterUtilitiesStep() {
 
 void ExitStep() {
   CloseDocketFilesIfOpen();
+  EndDocketRun();
 }

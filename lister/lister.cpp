@@ -13,6 +13,7 @@
 #include "shared/listing/report.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/platform/printer.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
@@ -77,6 +78,19 @@ int RunLister(int argc, const char* const* argv) {
   InitRecordManager();
   TakeOptions(argc, argv);
   SetCursor(false);
+
+  // The desk or the converter may be changing the files under us.
+  if (!LockDocket(DocketLockMode::Shared)) {
+    MessageBox("It looks like someone else is using this docket. Try again when they're done.");
+    SetCursor(true);
+    return 0;
+  }
+  SetStopHandler([] {
+    if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
+    if (DocketFile.open) CloseFile(DocketFile);
+    if (DueDateIndex.data.open) CloseIndex(DueDateIndex);
+    SetCursor(true);
+  });
 
   if (!OpenListerFiles()) {
     Crt::GotoXY(22, 12);

@@ -131,6 +131,9 @@ int32_t TakeRecordNumber(DataFile& f) {
   // live record next time.
   bool sound = f.FreeHead == -1 ? f.FreeCount == 0 : f.freeRecords.count(f.FreeHead) == 1;
   if (!sound) Fail(f, r, DamageCode(f));
+  // The header goes first: stopped before the record is written, the file has a slot
+  // that is on no chain, never a chain head naming a live record.
+  WriteHeader(f);
   return r;
 }
 
@@ -181,6 +184,9 @@ void CloseFile(DataFile& f) {
   EnsureStarted();
   if (!f.open) Fail(f, 0, 103);
   WriteHeader(f);
+  // A closed file is a durable one.
+  AccessStatus = static_cast<int16_t>(TheFiles().Sync(f.handle));
+  CheckStatus(f, 0);
   UnregisterOpen(f);
   f.open = false;
   AccessStatus = static_cast<int16_t>(TheFiles().Close(f.handle));
@@ -229,6 +235,8 @@ void DeleteRec(DataFile& f, int32_t r) {
   f.FreeHead = r;
   ++f.FreeCount;
   f.freeRecords.insert(r);
+  // The link is on disk before the header names the record.
+  WriteHeader(f);
   AccessOk = true;
 }
 

@@ -1,7 +1,8 @@
 // Files of fixed-length records: record 0 is the header (FreeHead, FreeCount, RootPage,
 // RecordSize, little-endian), data records follow from 1; deleted records form a
 // last-in-first-out chain through their first four bytes. Records are written through at
-// once; the header only by MakeFile, CloseFile and FlushFile.
+// once, and so is the header whenever the free chain changes (AddRec from the chain,
+// DeleteRec), so that a program stopped at any point leaves a sound chain.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,7 +46,7 @@ void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize);
 // Opens an existing file. AccessOk false and AccessStatus the DOS code (2 missing) when
 // it cannot be opened; a wrong record size (1003) or a damaged header or chain is fatal.
 void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize);
-// Writes the header and closes.
+// Writes the header, makes the file durable and closes.
 void CloseFile(DataFile& f);
 // Reads record r (RecordSize bytes) into buffer; a short read is fatal (100).
 void GetRec(DataFile& f, int32_t r, void* buffer);

@@ -521,6 +521,10 @@ void AddKey(IndexFile& ix, int32_t recordRef, IndexKey& key) {
     root.Item(1) = up;
     MarkPageChanged(slot);
     ix.RootPage = number;
+    // The header names the new root only once every page below it is on disk.
+    WritePages(ix);
+    ix.data.RootPage = ix.RootPage;
+    WriteHeader(ix.data);
   }
   ix.CursorLevel = 0;
 }
@@ -534,6 +538,10 @@ void DeleteKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
     int slot = FetchPage(ix, ix.RootPage);
     if (PageOf(slot).ItemCount == 0) {
       ix.RootPage = PageOf(slot).LeftPage;
+      // The new root's pages first; releasing the old root then writes the header, which
+      // must not name a page that is on the free chain.
+      WritePages(ix);
+      ix.data.RootPage = ix.RootPage;
       ReleasePage(slot);
     }
   }

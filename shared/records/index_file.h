@@ -1,6 +1,7 @@
 // B-tree indexes: keys (up to 30 characters) mapped to record numbers, each index a file
 // of page records (the data-file layout of data_file.h), every page holding complete
-// entries. Pages are cached in the shared PageStack and written back lazily.
+// entries. Pages are cached in the shared PageStack and written back lazily; the header is
+// rewritten whenever the root or the file's free chain changes.
 #pragma once
 #include <array>
 #include <cstdint>

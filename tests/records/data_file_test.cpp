@@ -232,7 +232,7 @@ TEST_F(DataFileTest, FlushFileWritesTheHeaderAndKeepsTheFileOpen) {
   AddRec(f, r, Record(16, 'a').data());
   AddRec(f, r, Record(16, 'b').data());
   DeleteRec(f, 1);
-  EXPECT_EQ(LE32(FileBytes("FLUSH.DAT"), 0), -1);  // header written only on request
+  EXPECT_EQ(LE32(FileBytes("FLUSH.DAT"), 0), 1);  // the header follows the free chain at once
   FlushFile(f);
   std::vector<uint8_t> b = FileBytes("FLUSH.DAT");
   EXPECT_EQ(LE32(b, 0), 1);

@@ -1,0 +1,23 @@
+// Reading a stored index as it lies on disk, without the page stack and without the fatal
+// report: for the check after a program was stopped in the middle of a change, when any
+// page may be half way between two states.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "shared/records/index_file.h"
+
+struct IndexEntry {
+  IndexKey key;
+  int32_t record = 0;
+};
+
+enum class IndexScanResult { Sound, Missing, Damaged };
+
+// The entries of the index file in key order. Damaged: anything the index operations
+// could trip over later — a header of another page size, a free chain that leaves the
+// file, loops or miscounts, a page linked twice or also free, a page that does not decode,
+// a page below the minimum fill, leaves at different depths, or keys out of order.
+IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
+                              std::vector<IndexEntry>& entries);
