@@ -283,4 +283,18 @@ TEST_F(ReviewScreensTest, EntryFormColoursInBothSchemes) {
     EXPECT_EQ(key, 27);
   }
 }
+TEST_F(ReviewScreensTest, CodesFromTheDocketShowTheCodeGiven) {
+  CreateDocketFiles('B');
+  Store(Entry("Alpha", "910401"));
+  CloseDocketFiles();
+  // SearchPrompt for a client: window 6 from (13,4), its inside from column 14, row 5.
+  ExpectAtWait({{13, 4, "\xDA", 7, 1}, {16, 6, "First Client:  ", 7, 1}});
+  feed.Type("alpha").Char(13);
+  feed.Type("a1").Char(13);
+  // Under the prompt bar of the next question, on the code data entry form.
+  ExpectAtWait({{25, 15, "Client / Matter Code:  ", 11, 0}, {48, 15, "A1", 10, 0}});
+  feed.Char(27);
+  AddCodesFromDocket();
+  EXPECT_TRUE(feed.Done());
+}
 }  // namespace
