@@ -140,7 +140,7 @@ TEST_F(ConversionBytesTest, Release12ConfigurationAndOldAutoChainFormsAreWritten
     L::PutText(b, 0, name);
     L::PutText(b, 31, "TAG");
     L::PutLE(b, 44, count, 2);
-    b[46] = forward ? 1 : 0;
+    b[46] = forward ? 2 : 0;  // any byte but 0 counts forward
     const char* units[9] = {"D", "W", "M", "Y", "D", "D", "D", "D", "D"};
     const char* amounts[9] = {"10", "-5", "30", "1", "2", "3", "4", "5", "-6"};
     for (int i = 0; i < 9; ++i) {

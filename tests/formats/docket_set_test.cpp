@@ -63,6 +63,25 @@ TEST_F(DocketSetTest, StoredAndDeletedEntriesLeaveTheRecordsKeysAndFreeChainOfTh
     std::erase_if(c.items, [](const Item& i) { return i.record == 1; });
     ExpectIndexFile(c);
   }
+
+  // With the last entry gone every index is empty: its root page is on the index's own
+  // free chain and the header names no root.
+  ASSERT_TRUE(OpenDocketFiles());
+  DocketEntry second = EntryOf(kSecond);
+  DeleteEntry(second, 2);
+  CloseDocketFiles();
+  const Bytes empty = ReadAll("WXBFIL.DAT");
+  ASSERT_EQ(empty.size(), 3u * 312);
+  EXPECT_EQ(Slice(empty, 0, 312), Header(312, 2, 2, 0));
+  EXPECT_EQ(LE32(empty, 624), 1);
+  for (const IndexFileCase& c : kStoredIndexes) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = ReadAll(c.name);
+    const size_t size = PageSize(c.keyLength);
+    ASSERT_EQ(file.size(), 2 * size);
+    EXPECT_EQ(Slice(file, 0, size), Header(size, 1, 1, 0));
+    EXPECT_EQ(LE32(file, size), -1);
+  }
 }
 
 TEST_F(DocketSetTest, HandMadeFilesAreReadByTheirLayout) {
