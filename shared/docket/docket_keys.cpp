@@ -42,8 +42,11 @@ std::string DueDateKey(std::string_view date, std::string_view time, std::string
   return Cut(DatePart(date) + t + Part(client, 5, false), kDueDateKeyLength);
 }
 
+// The initials go in as stored (the entry form stores them upper-cased); only padded.
 std::string AttorneyKey(std::string_view initials, std::string_view date, std::string_view time) {
-  return Cut(Part(initials, 3, true) + DatePart(date) + std::string(time), kAttorneyKeyLength);
+  std::string padded(initials.substr(0, 3));
+  padded.resize(3, ' ');
+  return Cut(padded + DatePart(date) + std::string(time), kAttorneyKeyLength);
 }
 
 std::string AttorneySlotKey(const DocketEntry& e, int slot) {

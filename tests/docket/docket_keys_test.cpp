@@ -23,7 +23,7 @@ const KeyCase kKeyCases[] = {
     {"no time: shorter keys, A00:00 in the due-date key", "Smith & Jones Ltd", "Patent appeal",
      "JB", "910315", "", "SMITH & JOPATENT A0910315", "0910315A00:00SMITH", "JB 0910315"},
     {"short client, empty matter, padding", "acme", "", "k", "910315", "A 9:05",
-     "ACME              0910315A 9:0", "0910315A 9:05ACME", "K  0910315A 9:0"},
+     "ACME              0910315A 9:0", "0910315A 9:05ACME", "k  0910315A 9:0"},
     {"last day before 2000 takes century digit 0", "Zed", "m", "ABC", "991231", "",
      "ZED       M       0991231", "0991231A00:00ZED", "ABC0991231"},
     {"first day of 2000 takes century digit 1", "Zed", "m", "ABC", "000101", "",
@@ -38,7 +38,7 @@ const KeyCase kKeyCases[] = {
      "BER-M\x84LLE\x94L DEALS0840101",
      "0840101A00:00\x81"
      "BER-",
-     "AB 0840101"},
+     "ab 0840101"},
 };
 
 TEST(DocketKeysTest, BuildersFollowTheKeyRules) {

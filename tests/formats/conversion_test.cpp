@@ -78,7 +78,8 @@ L::Docket WithoutLaterActions(L::Docket d) {
 using ConversionBytesTest = ConvertTest;
 
 TEST_F(ConversionBytesTest, OldDocketRecordsBecomeNewRecordsAndKeysAndANewConfigurationIsWritten) {
-  const L::Docket baker = {0,  "Baker Brothers Holdings", "Lease", "", {"CD", "", ""}, "991231",
+  // Initials an old file holds in small letters are keyed as they are stored.
+  const L::Docket baker = {0,  "Baker Brothers Holdings", "Lease", "", {"cd", "", ""}, "991231",
                            "", {"Answer", "", ""}};
   const L::Docket gone = {0, "Gone", "", "", {"", "", ""}, "910101", "", {"", "", ""}};
   struct Case {
@@ -99,7 +100,7 @@ TEST_F(ConversionBytesTest, OldDocketRecordsBecomeNewRecordsAndKeysAndANewConfig
        {baker},
        {{"WXBFIL.IXC", 30, {{"BAKER BROTLEASE   0991231", 1}}},
         {"WXBFIL.IXD", 18, {{"0991231A00:00BAKER", 1}}},
-        {"WXBFIL.IXY", 15, {{"CD 0991231", 1}}},
+        {"WXBFIL.IXY", 15, {{"cd 0991231", 1}}},
         {"WXBFIL.IXR", 15, {{"   ", 1}}}}},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,6 +92,9 @@ struct Item {
   int32_t child = 0;
   bool operator==(const Item&) const = default;
 };
+inline void PrintTo(const Item& i, std::ostream* os) {
+  *os << "'" << i.key << "' record " << i.record << " child " << i.child;
+}
 inline size_t PageSize(int keyLength) {
   return static_cast<size_t>(keyLength + 9) * 56 + 5;
 }
