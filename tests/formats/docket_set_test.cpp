@@ -126,7 +126,21 @@ TEST_F(DocketSetTest, HandMadeFilesAreReadByTheirLayout) {
   int32_t r = 0;
   AddEntry(EntryOf(kFirst), r);
   EXPECT_EQ(r, 2);
+
+  // Changing an entry read from the file keeps its spare bytes.
+  DocketEntry changed;
+  GetEntry(3, changed);
+  changed.Action[0] = "Hearing moved";
+  DocketEntry before;
+  GetEntry(3, before);
+  UpdateEntry(3, changed, before);
   CloseDocketFiles();
-  EXPECT_EQ(Slice(ReadAll("WXBFIL.DAT"), 0, 312), Header(312, -1, 0, 0));
+  const Bytes after = ReadAll("WXBFIL.DAT");
+  EXPECT_EQ(Slice(after, 0, 312), Header(312, -1, 0, 0));
+  Docket moved = third;
+  moved.action[0] = "Hearing moved";
+  Bytes want = DocketRecord(moved);
+  std::copy(rec3.begin() + 301, rec3.end(), want.begin() + 301);
+  EXPECT_EQ(Meaningful(Slice(after, 3 * 312, 312), kDocketTexts), want);
 }
 }  // namespace
