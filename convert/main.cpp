@@ -29,7 +29,7 @@ int main() {
     Crt::Reset();
     Crt::ClrScr();
     Crt::TextColor(14);
-    Crt::WriteAt(6, 12, "It looks like someone else is using this docket. Try again later.");
+    Crt::WriteAt(6, 12, "Sorry, someone else is using this docket. Try again later.");
     Crt::TextColor(7);
     Crt::WriteAt(28, 16, "Press any key to continue");
     if (Con().ReadKey() == 0) Con().ReadKey();

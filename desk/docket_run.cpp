@@ -18,6 +18,7 @@ namespace {
 constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
                                       DocketIndexId::Attorney, DocketIndexId::RefNo};
 bool gKeepMarker = false;
+bool gClaimed = false;  // the marker is this program's to keep only once it holds the lock
 
 const char* Title(DocketIndexId id) {
   switch (id) {
@@ -40,6 +41,14 @@ void ShowRebuilding(DocketIndexId id) {
 void CheckAfterEarlierRun() {
   // A missing data file is OpenDocketFilesStep's to answer.
   if (!TheFiles().Exists(kDocketDataName)) return;
+  // Stopped while the docket was first made: a data file without its whole header holds
+  // no entry yet, and is made again (the indexes are then checked against it).
+  int64_t size = 0;
+  if (TheFiles().FileSize(kDocketDataName, size) == 0 &&
+      size < static_cast<int64_t>(kDocketEntrySize)) {
+    MakeFile(DocketFile, kDocketDataName, kDocketEntrySize);
+    if (AccessOk) CloseFile(DocketFile);
+  }
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return;
   const DocketCheckResult check = CheckDocketFiles();
@@ -49,12 +58,11 @@ void CheckAfterEarlierRun() {
   }
   gKeepMarker = true;
   const int bad = check.MismatchedIndexes();
-  std::string what = bad == 0   ? "WXBFIL.DAT has places to tidy up"
-                     : bad == 1 ? "1 index doesn't match WXBFIL.DAT"
-                                : std::to_string(bad) + " indexes don't match WXBFIL.DAT";
+  const std::string what = bad == 0   ? "WXBFIL.DAT needs tidying"
+                           : bad == 1 ? "1 index doesn't match"
+                                      : std::to_string(bad) + " indexes don't match";
   uint8_t key = 0;
-  PromptBar("The docket wasn't closed last time: " + what + ". Repair now? (Y/N)",
-            CharSet::Of("YN"), key);
+  PromptBar("The last run ended early: " + what + ". Repair now? (Y/N)", CharSet::Of("YN"), key);
   if (key != 'Y') {
     CloseFile(DocketFile);
     return;
@@ -70,12 +78,13 @@ void CheckAfterEarlierRun() {
 }  // namespace
 
 bool ClaimDocket() {
-  if (LockDocket(DocketLockMode::Exclusive)) return true;
-  MessageBox("It looks like someone else is using this docket. Try again when they're done.");
+  if (LockDocket(DocketLockMode::Exclusive)) return gClaimed = true;
+  MessageBox("Sorry, someone else is using this docket. Try again later.");
   return false;
 }
 
 void BeginDocketRun() {
+  if (!gClaimed) return;
   const bool stoppedBefore = DocketMarkedOpen();
   // Without the marker a crash could go unnoticed next time; the desk does not run blind.
   if (int rc = MarkDocketOpen()) {
@@ -94,7 +103,7 @@ void EndDocketRun() {
     IndexFile& ix = DocketIndexFile(id);
     if (ix.data.open) CloseIndex(ix);
   }
-  if (!gKeepMarker) MarkDocketClosed();
+  if (gClaimed && !gKeepMarker) MarkDocketClosed();
 }
 
 void StopDesk() {
@@ -104,5 +113,6 @@ void StopDesk() {
 
 void ResetDocketRun() {
   gKeepMarker = false;
+  gClaimed = false;
   UnlockDocket();
 }

@@ -5,7 +5,8 @@
 #pragma once
 
 // Takes the exclusive lock; when another program holds the docket the user is told and
-// the answer is false (nothing has been opened or changed).
+// the answer is false (nothing has been opened or changed). Until it has answered true the
+// marker is left alone (BeginDocketRun and EndDocketRun do nothing with it).
 bool ClaimDocket();
 // Sets the marker; when an earlier run left it, checks the docket files and offers to
 // rebuild the indexes that do not match WXBFIL.DAT. Runs before the docket files are

@@ -140,9 +140,6 @@ void MainMenuLoop() {
 }
 
 void RunDesk() {
-  if (!ClaimDocket()) EndProgram(0);
-  // A closed terminal or a signal ends the run as Q does, at the next wait for a key.
-  SetStopHandler(StopDesk);
   DeskStartUp();
   MainMenuLoop();
   gModules.exitStep();

@@ -81,7 +81,7 @@ int RunLister(int argc, const char* const* argv) {
 
   // The desk or the converter may be changing the files under us.
   if (!LockDocket(DocketLockMode::Shared)) {
-    MessageBox("It looks like someone else is using this docket. Try again when they're done.");
+    MessageBox("Sorry, someone else is using this docket. Try again later.");
     SetCursor(true);
     return 0;
   }
