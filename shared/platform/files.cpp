@@ -17,8 +17,12 @@ Files& Posix() {
 }
 }  // namespace
 
-Files& TheFiles() { return gFiles ? *gFiles : Posix(); }
-void SetFiles(Files* files) { gFiles = files; }
+Files& TheFiles() {
+  return gFiles ? *gFiles : Posix();
+}
+void SetFiles(Files* files) {
+  gFiles = files;
+}
 
 int DosCodeFromErrno(int err, bool writing) {
   switch (err) {
@@ -82,7 +86,9 @@ int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
   return 0;
 }
 
-int PosixFiles::Close(Handle h) { return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno, true); }
+int PosixFiles::Close(Handle h) {
+  return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno, true);
+}
 
 int PosixFiles::Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) {
   got = 0;
@@ -125,7 +131,9 @@ int PosixFiles::Truncate(Handle h, int64_t size) {
   return ::ftruncate(h, size) == 0 ? 0 : DosCodeFromErrno(errno, true);
 }
 
-int PosixFiles::Sync(Handle h) { return ::fsync(h) == 0 ? 0 : DosCodeFromErrno(errno, true); }
+int PosixFiles::Sync(Handle h) {
+  return ::fsync(h) == 0 ? 0 : DosCodeFromErrno(errno, true);
+}
 
 int PosixFiles::Rename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosCodeFromErrno(errno, true);
@@ -177,6 +185,10 @@ int FaultyFiles::Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got
 int FaultyFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
   ++writes;
   if (failWriteAt && writes == failWriteAt) return failWriteCode;
+  if (shortWriteAt && writes == shortWriteAt) {
+    if (n / 2) inner_.Write(h, offset, buf, n / 2);
+    return 101;
+  }
   if (diskBudget >= 0) {
     // Only growth of the file uses up the disk.
     int64_t size = 0;

@@ -66,8 +66,8 @@ class PosixFiles : public Files {
 };
 
 // Wraps other files and fails on command: the nth write from now (1-based) fails with a
-// code, writes stop fitting after a byte budget (a full disk), or the nth read comes back
-// short. Counts are of Write and Read calls through this wrapper.
+// code, writes stop fitting after a byte budget (a full disk), or the nth read or write
+// comes back short. Counts are of Write and Read calls through this wrapper.
 class FaultyFiles : public Files {
  public:
   explicit FaultyFiles(Files& inner) : inner_(inner) {}
@@ -76,6 +76,7 @@ class FaultyFiles : public Files {
   int failWriteCode = 101;  // code answered by the failing write
   int64_t diskBudget = -1;  // bytes that still fit; -1: unlimited
   int shortReadAt = 0;      // 0: never; that read returns half of what was asked
+  int shortWriteAt = 0;     // 0: never; that write puts down its first half and answers 101
   int failOpenCode = 0;     // every Open answers this code when not 0
   int writes = 0, reads = 0;
 
