@@ -14,7 +14,10 @@ int gLockFd = -1;
 
 bool LockDocket(DocketLockMode mode) {
   if (gLockFd >= 0) return true;
-  int fd = ::open(kDocketLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A reader makes no file: where there is no lock file, no writer has the docket.
+  int fd = mode == DocketLockMode::Exclusive
+               ? ::open(kDocketLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0666)
+               : -1;
   if (fd < 0) fd = ::open(kDocketLockName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;
   const int how = (mode == DocketLockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;

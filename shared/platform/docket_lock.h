@@ -11,9 +11,10 @@ inline constexpr char kDocketMarkerName[] = "WXBFIL.OPN";
 enum class DocketLockMode { Shared, Exclusive };
 
 // Takes the lock without waiting; false when another program holds it in a way that
-// excludes this one. A folder where the lock file can be neither made nor opened counts as
-// free (nothing can be written there anyway). Taking it again in the same program answers
-// true.
+// excludes this one. The exclusive lock makes the lock file where it is missing, the shared
+// one does not (no lock file: no writer). A folder where the lock file can be neither made
+// nor opened counts as free (nothing can be written there anyway). Taking it again in the
+// same program answers true.
 bool LockDocket(DocketLockMode mode);
 void UnlockDocket();
 
