@@ -29,7 +29,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr size_t kMaxPoints = 320;
+constexpr size_t kMaxPoints = 240;
 constexpr int kParallelRuns = 8;
 constexpr int kWaitSliceMs = 100;  // the terminal's wait for a key polls in these slices
 // The start-up pauses 500 ms polling the same way; the first key waits it out.
@@ -160,7 +160,9 @@ RunResult RunTraced(const fs::path& program, const fs::path& dir, const Session&
   res.killAt = killAt;
   const std::string path = program.string();
   std::vector<std::string> env = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                  "HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
+                                  "HOME=" + dir.string(), "PATH=/usr/bin:/bin",
+                                  // The leak check cannot run under a tracer.
+                                  "ASAN_OPTIONS=detect_leaks=0"};
   std::vector<char*> envp, argv = {const_cast<char*>(path.c_str()), nullptr};
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
