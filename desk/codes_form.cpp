@@ -50,17 +50,7 @@ void RewriteField(const DocketEntry& e, int field) {
 }  // namespace
 
 void ShowCodeForm(const DocketEntry& entry) {
-  SetColors(10, 0);
-  Crt::ClrScr();
-  SetReverseColors(10, 0);
-  Crt::WriteAt(33, 2, " Wexlarbourne ");
-  SetColors(12, 0);
-  Crt::WriteAt(27, 4, "Code Data Entry Form");
-  SetColors(7, 0);
-  Crt::WriteAt(13, 8, "Client:");
-  Crt::WriteAt(13, 10, "Matter:");
-  Crt::WriteAt(13, 12, "Attorneys:");
-  Crt::WriteAt(50, 12, "Ref. No.:");
+  DrawFormHeading(27, "Code Data Entry Form");
   SetColors(11, 0);
   WriteToRowEnd(25, 8, entry.Client.view());
   WriteToRowEnd(25, 10, entry.Matter.view());

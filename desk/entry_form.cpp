@@ -107,19 +107,23 @@ void ShowKeyBar(bool withCodeItem) {
   }
 }
 
-void DrawEntryForm() {
-  const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
+void DrawFormHeading(int titleCol, const char* title) {
   SetColors(10, 0);
   Crt::ClrScr();
   SetReverseColors(10, 0);
   Crt::WriteAt(33, 2, " Wexlarbourne ");
   SetColors(12, 0);
-  Crt::WriteAt(31, 4, "Docket Entry Form");
+  Crt::WriteAt(titleCol, 4, title);
   SetColors(7, 0);
   Crt::WriteAt(13, 8, "Client:");
   Crt::WriteAt(13, 10, "Matter:");
   Crt::WriteAt(13, 12, "Attorneys:");
   Crt::WriteAt(50, 12, "Ref. No.:");
+}
+
+void DrawEntryForm() {
+  const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
+  DrawFormHeading(31, "Docket Entry Form");
   Crt::WriteAt(13, 14, DateOnlyMode() ? DateLabel.str() + ":" : std::string("Due Date:"));
   if (opt.UseTimeField) Crt::WriteAt(40, 14, "Time:");
   if (!DateOnlyMode()) Crt::WriteAt(13, 16, "Action:");

@@ -10,6 +10,9 @@ extern PString<14> DateLabel;
 
 // Clears the screen and draws the fixed texts and the key bar without the code item.
 void DrawEntryForm();
+// The top of every full-screen form: the banner line, the form's title at the column
+// given, and the client, matter, attorney and reference labels.
+void DrawFormHeading(int titleCol, const char* title);
 // Writes every value of the entry into the form.
 void ShowEntry(const DocketEntry& entry);
 // Blanks the value areas, leaving the labels.
