@@ -13,67 +13,12 @@
 #include "desk/code_files.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/files.h"
+#include "shared/platform/memory_files.h"
 #include "shared/platform/program.h"
 #include "shared/platform/scripted_console.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
-// Files held in memory, so that each input costs no disk work.
-class MemoryFiles : public Files {
- public:
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::map<Handle, std::string> open;
-  Handle next = 1;
-
-  int Open(const std::string& name, OpenMode mode, Handle& h) override {
-    if (mode == OpenMode::Create)
-      files[name].clear();
-    else if (!files.count(name))
-      return 2;
-    h = next++;
-    open[h] = name;
-    return 0;
-  }
-  int Close(Handle h) override { return open.erase(h) ? 0 : 6; }
-  int Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) override {
-    const auto& f = files[open.at(h)];
-    got = 0;
-    if (offset >= 0 && offset < static_cast<int64_t>(f.size()))
-      got = std::min(n, f.size() - static_cast<size_t>(offset));
-    if (got) std::memcpy(buf, f.data() + offset, got);
-    return 0;
-  }
-  int Write(Handle h, int64_t offset, const void* buf, size_t n) override {
-    auto& f = files[open.at(h)];
-    if (f.size() < static_cast<size_t>(offset) + n) f.resize(static_cast<size_t>(offset) + n);
-    std::memcpy(f.data() + offset, buf, n);
-    return 0;
-  }
-  int Size(Handle h, int64_t& size) override {
-    size = static_cast<int64_t>(files[open.at(h)].size());
-    return 0;
-  }
-  int Truncate(Handle h, int64_t size) override {
-    files[open.at(h)].resize(static_cast<size_t>(size));
-    return 0;
-  }
-  int Sync(Handle) override { return 0; }
-  int Rename(const std::string& from, const std::string& to) override {
-    auto it = files.find(from);
-    if (it == files.end()) return 2;
-    files[to] = std::move(it->second);
-    files.erase(from);
-    return 0;
-  }
-  int Erase(const std::string& name) override { return files.erase(name) ? 0 : 2; }
-  bool Exists(const std::string& name) override { return files.count(name) != 0; }
-  int FileSize(const std::string& name, int64_t& size) override {
-    if (!files.count(name)) return 2;
-    size = static_cast<int64_t>(files[name].size());
-    return 0;
-  }
-  std::vector<std::string> List() override { return {}; }
-};
 
 void Require(bool ok) {
   if (!ok) std::abort();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shared/platform/files.h"
+#include "shared/platform/memory_files.h"
 #include "shared/platform/program.h"
 #include "shared/records/record_manager.h"
 #include "shared/records/records_internal.h"
@@ -16,73 +17,6 @@
 using records_detail::PutLE32;
 
 namespace {
-// Files held in memory, so that a run touches no disk.
-class MemoryFiles : public Files {
- public:
-  std::map<std::string, std::vector<uint8_t>> files;
-
-  int Open(const std::string& name, OpenMode mode, Handle& h) override {
-    auto it = files.find(name);
-    if (mode == OpenMode::Create)
-      files[name].clear();
-    else if (it == files.end())
-      return 2;
-    h = next_++;
-    open_[h] = name;
-    return 0;
-  }
-  int Close(Handle h) override { return open_.erase(h) ? 0 : 6; }
-  int Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) override {
-    got = 0;
-    auto* f = File(h);
-    if (!f) return 6;
-    if (offset < 0) return 100;
-    if (static_cast<uint64_t>(offset) >= f->size()) return 0;
-    got = std::min(n, f->size() - static_cast<size_t>(offset));
-    std::memcpy(buf, f->data() + offset, got);
-    return 0;
-  }
-  int Write(Handle h, int64_t offset, const void* buf, size_t n) override {
-    auto* f = File(h);
-    if (!f) return 6;
-    // A disk that fills up: files beyond a few megabytes do not fit.
-    if (offset < 0 || offset + static_cast<int64_t>(n) > (8 << 20)) return 101;
-    if (f->size() < offset + n) f->resize(offset + n);
-    std::memcpy(f->data() + offset, buf, n);
-    return 0;
-  }
-  int Size(Handle h, int64_t& size) override {
-    auto* f = File(h);
-    if (!f) return 6;
-    size = static_cast<int64_t>(f->size());
-    return 0;
-  }
-  int Truncate(Handle h, int64_t size) override {
-    auto* f = File(h);
-    if (!f) return 6;
-    f->resize(static_cast<size_t>(size));
-    return 0;
-  }
-  int Sync(Handle) override { return 0; }
-  int Rename(const std::string&, const std::string&) override { return 5; }
-  int Erase(const std::string& name) override { return files.erase(name) ? 0 : 2; }
-  bool Exists(const std::string& name) override { return files.count(name) > 0; }
-  int FileSize(const std::string& name, int64_t& size) override {
-    auto it = files.find(name);
-    if (it == files.end()) return 2;
-    size = static_cast<int64_t>(it->second.size());
-    return 0;
-  }
-  std::vector<std::string> List() override { return {}; }
-
- private:
-  std::vector<uint8_t>* File(Handle h) {
-    auto it = open_.find(h);
-    return it == open_.end() ? nullptr : &files[it->second];
-  }
-  std::map<Handle, std::string> open_;
-  Handle next_ = 3;
-};
 
 struct Input {
   const uint8_t* p;
@@ -169,6 +103,7 @@ void Exercise(Input& in, int keyLength, bool dup, uint16_t recordSize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static MemoryFiles mem;
   static bool once = [] {
+    mem.sizeLimit = 8 << 20;  // a disk that fills up: no file beyond a few megabytes
     SetFiles(&mem);
     // The fatal report ends the program; here it ends the run instead.
     SetExitHandler([](int code) { throw ProgramEnded(code); });
