@@ -28,3 +28,19 @@ wait_for() {
   done
   return 1
 }
+
+# Shows the screen, counts the failure and ends the script.
+give_up() {
+  screen || true
+  fail "$*"
+  echo "$failures check(s) failed"
+  exit 1
+}
+
+# Waits for a pattern, then sends the tmux keys that follow it.
+keys_at() {
+  local pattern="$1"
+  shift
+  wait_for "$pattern" || give_up "waited in vain for: $pattern"
+  tm send-keys -t "$pane" "$@"
+}

@@ -13,20 +13,8 @@ for p in "$desk" "$lister"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
 
 pane=desk
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-give_up() {
-  screen || true
-  fail "$*"
-  echo "$failures check(s) failed"
-  exit 1
-}
 # Keys only once the screen that reads them is up: the menus and questions drop keys typed
 # ahead of them.
-keys_at() {  # regex, then tmux keys
-  local pattern="$1"
-  shift
-  wait_for "$pattern" || give_up "waited in vain for: $pattern"
-  tm send-keys -t "$pane" "$@"
-}
 text_at() {  # regex, then literal text
   wait_for "$1" || give_up "waited in vain for: $1"
   tm send-keys -t "$pane" -l "$2"

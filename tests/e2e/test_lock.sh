@@ -11,17 +11,6 @@ lister="$bin/wxblist"
 for p in "$desk" "$lister"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-give_up() {
-  screen || true
-  fail "$*"
-  echo "$failures check(s) failed"
-  exit 1
-}
-keys_at() {  # regex, then tmux keys
-  wait_for "$1" || give_up "waited in vain for: $1"
-  shift
-  tm send-keys -t "$pane" "$@"
-}
 run_in() {  # session, program and arguments
   local name="$1"
   shift

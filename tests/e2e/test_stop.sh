@@ -11,17 +11,6 @@ desk="$bin/wxbdesk"
 [ -x "$desk" ] || { echo "no $desk"; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-give_up() {
-  screen || true
-  fail "$*"
-  echo "$failures check(s) failed"
-  exit 1
-}
-keys_at() {  # regex, then tmux keys
-  wait_for "$1" || give_up "waited in vain for: $1"
-  shift
-  tm send-keys -t "$pane" "$@"
-}
 wait_file() {  # up to 10 s
   for _ in $(seq 100); do
     [ -s "$1" ] && return 0
