@@ -85,6 +85,14 @@ int RunLister(int argc, const char* const* argv) {
     SetCursor(true);
     return 0;
   }
+  // A desk program that stopped without closing the files may have left an index half
+  // changed; the desk checks and repairs it at its next start. Until then the list could
+  // miss an entry, so none is shown.
+  if (DocketMarkedOpen()) {
+    MessageBox("The docket wasn't closed properly. Start wxbdesk once to check it.");
+    SetCursor(true);
+    return 0;
+  }
   SetStopHandler([] {
     if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
     if (DocketFile.open) CloseFile(DocketFile);

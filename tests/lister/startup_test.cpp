@@ -4,6 +4,7 @@
 #include "lister/options.h"
 #include "lister_fixture.h"
 #include "shared/platform/console.h"
+#include "shared/platform/docket_lock.h"
 
 namespace {
 
@@ -100,6 +101,30 @@ TEST_F(ListerTest, MissingDocketFilesEndTheRunAndCreateNothing) {
     EXPECT_TRUE(con.CursorVisible());
     ResetAll();
   }
+}
+
+TEST_F(ListerTest, DocketLeftOpenByAStoppedDeskIsNotListed) {
+  MakeDocket(DailyEntries(3));
+  MakeConfig();
+  ASSERT_EQ(MarkDocketOpen(), 0);
+  std::vector<std::pair<std::string, uintmax_t>> before;
+  for (auto& f : fs::directory_iterator("."))
+    before.emplace_back(f.path().filename(), f.file_size());
+  screens.clear();
+  Snap();
+  feed.Char(' ');
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_TRUE(
+      Shows(screens[0], "The docket wasn't closed properly. Start wxbdesk once to check it."))
+      << screens[0];
+  EXPECT_FALSE(Shows(screens[0], "Docket Report")) << screens[0];
+  std::vector<std::pair<std::string, uintmax_t>> after;
+  for (auto& f : fs::directory_iterator("."))
+    after.emplace_back(f.path().filename(), f.file_size());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);  // the marker is left for the desk to find
 }
 
 TEST_F(ListerTest, MissingConfigurationMadeBlankOnRequest) {
