@@ -9,6 +9,18 @@
 #include <cstdio>
 
 namespace {
+// A new or renamed name is only safe from a power cut once the folder holding it is on
+// the disk too.
+void SyncFolderOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 Files* gFiles = nullptr;  // nullptr: the real files
 // Never destroyed: files still open at exit are closed through it by their destructors.
 Files& Posix() {
@@ -75,8 +87,10 @@ int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
   }
+  const bool isNew = mode == OpenMode::Create && ::access(name.c_str(), F_OK) != 0;
   int fd = ::open(name.c_str(), flags, 0666);
   if (fd < 0) return DosCodeFromErrno(errno, mode == OpenMode::Create);
+  if (isNew) SyncFolderOf(name);
   struct stat st {};
   if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -136,7 +150,9 @@ int PosixFiles::Sync(Handle h) {
 }
 
 int PosixFiles::Rename(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosCodeFromErrno(errno, true);
+  if (std::rename(from.c_str(), to.c_str()) != 0) return DosCodeFromErrno(errno, true);
+  SyncFolderOf(to);
+  return 0;
 }
 
 int PosixFiles::Erase(const std::string& name) {

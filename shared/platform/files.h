@@ -48,7 +48,8 @@ void SetFiles(Files* files);
 // errors that have no closer code.
 int DosCodeFromErrno(int err, bool writing);
 
-// The real files, through POSIX calls.
+// The real files, through POSIX calls. Creating a new file and renaming one also put the
+// folder on the disk, so that the name survives a power cut as its contents do.
 class PosixFiles : public Files {
  public:
   int Open(const std::string& name, OpenMode mode, Handle& h) override;
