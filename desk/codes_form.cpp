@@ -13,27 +13,14 @@
 
 namespace {
 constexpr int kAddCodeHelpPage = 33;
-constexpr int kAttorneyColumns[3] = {25, 32, 39};
 // Table entries are 16-bit: a record number beyond this could not be listed.
 constexpr int32_t kMaxPointerRecord = INT16_MAX;
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text);
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
-void WriteToRowEnd(int col, int row, std::string_view text) {
-  Crt::GotoXY(col, row);
-  Crt::ClrEol();
-  Crt::Write(text);
-}
 
 // The value of field 1..6 written back after editing.
 void RewriteField(const DocketEntry& e, int field) {
   switch (field) {
     case 1:
-      WriteToRowEnd(25, 8, e.Client.view());
+      WriteLineValue(25, 8, e.Client.view());
       break;
     case 2:
       Crt::WriteAt(25, 10, Padded(e.Matter.view(), 50));
@@ -44,7 +31,7 @@ void RewriteField(const DocketEntry& e, int field) {
       Crt::WriteAt(kAttorneyColumns[field - 3], 12, Padded(e.Attorneys[field - 3].view(), 3));
       break;
     default:
-      WriteToRowEnd(61, 12, e.RefNo.view());
+      WriteLineValue(61, 12, e.RefNo.view());
   }
 }
 }  // namespace
@@ -52,12 +39,12 @@ void RewriteField(const DocketEntry& e, int field) {
 void ShowCodeForm(const DocketEntry& entry) {
   DrawFormHeading(27, "Code Data Entry Form");
   SetColors(11, 0);
-  WriteToRowEnd(25, 8, entry.Client.view());
-  WriteToRowEnd(25, 10, entry.Matter.view());
+  WriteLineValue(25, 8, entry.Client.view());
+  WriteLineValue(25, 10, entry.Matter.view());
   for (int i = 0; i < 3; ++i) {
     Crt::WriteAt(kAttorneyColumns[i], 12, Padded(entry.Attorneys[i].view(), 3));
   }
-  WriteToRowEnd(61, 12, entry.RefNo.view());
+  WriteLineValue(61, 12, entry.RefNo.view());
   Crt::GotoXY(1, 23);
   Crt::ClrEol();
   ShowKeyBar(false);  // the same keys as the docket entry form's bar without F9
@@ -83,15 +70,9 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
           break;
         case 3:
         case 4:
-        case 5: {
-          PString<3>& initials = entry.Attorneys[field - 3];
-          if (field == 3 && opt.UseDefaultAttorney && initials.empty()) {
-            initials = opt.DefaultAttorney;
-          }
-          EditField(initials, 3, kAttorneyColumns[field - 3], 12, exits, key);
-          initials = UpperCaseText(initials.view()).view();
+        case 5:
+          EditAttorneyField(entry.Attorneys[field - 3], field - 3, opt, exits, key);
           break;
-        }
         default:
           EditField(entry.RefNo, 15, 61, 12, exits, key);
       }

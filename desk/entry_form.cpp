@@ -33,23 +33,10 @@ int DateColumn() {
   return HelpContext == 'Z' ? 28 : 25;
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text);
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
 void ClearRowFrom(int col, int row) {
   Crt::GotoXY(col, row);
   Crt::ClrEol();
 }
-
-void WriteLineValue(int col, int row, std::string_view text) {
-  ClearRowFrom(col, row);
-  Crt::Write(text);
-}
-
-constexpr int kAttorneyColumns[3] = {25, 32, 39};
 
 struct KeyBarItem {
   int colPlain, colWithCode;  // 0: not in that bar
@@ -105,6 +92,25 @@ void ShowKeyBar(bool withCodeItem) {
     SetColors(14, 0);
     Crt::Write(item.word);
   }
+}
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+void WriteLineValue(int col, int row, std::string_view text) {
+  Crt::GotoXY(col, row);
+  Crt::ClrEol();
+  Crt::Write(text);
+}
+
+void EditAttorneyField(PString<3>& initials, int slot, const EntryFormOptions& opt,
+                       const CharSet& exits, uint8_t& key) {
+  if (slot == 0 && opt.UseDefaultAttorney && initials.empty()) initials = opt.DefaultAttorney;
+  EditField(initials, 3, kAttorneyColumns[slot], 12, exits, key);
+  initials = UpperCaseText(initials.view());
 }
 
 void DrawFormHeading(int titleCol, const char* title) {
@@ -195,13 +201,9 @@ void EditEntry(DocketEntry& entry, uint8_t& key) {
         case 4:
         case 5: {
           PString<3>& initials = entry.Attorneys[field - 3];
-          if (field == 3 && opt.UseDefaultAttorney && initials.empty()) {
-            initials = opt.DefaultAttorney;
-          }
           const int col = kAttorneyColumns[field - 3];
           SetReverseColors(11, 1);
-          EditField(initials, 3, col, 12, kFieldExits, key);
-          initials = UpperCaseText(initials.view());
+          EditAttorneyField(initials, field - 3, opt, kFieldExits, key);
           SetColors(11, 0);
           Crt::WriteAt(col, 12, Padded(initials, 3));
           break;

@@ -1,12 +1,30 @@
 // The Docket Entry Form: the full screen on which one docket entry is typed or changed.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "shared/docket/config.h"
 #include "shared/docket/docket_entry.h"
+#include "shared/platform/charset.h"
 #include "shared/platform/pstring.h"
 
 // Replaces "Due Date" on the form while HelpContext is M or Z (the date-only modes).
 extern PString<14> DateLabel;
+
+// The text followed by blanks up to the width (longer texts stay whole).
+std::string Padded(std::string_view text, size_t width);
+// Writes a value at (col, row), clearing the rest of the row first.
+void WriteLineValue(int col, int row, std::string_view text);
+
+// Screen columns of the three attorney fields, on the entry form and the code form alike.
+inline constexpr int kAttorneyColumns[3] = {25, 32, 39};
+
+// Edits attorney field `slot` (0-2) at its place on row 12 in the colours set by the
+// caller: an empty first field is offered the default attorney, and the initials are
+// upper-cased when the field is left.
+void EditAttorneyField(PString<3>& initials, int slot, const EntryFormOptions& opt,
+                       const CharSet& exits, uint8_t& key);
 
 // Clears the screen and draws the fixed texts and the key bar without the code item.
 void DrawEntryForm();
