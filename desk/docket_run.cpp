@@ -79,6 +79,10 @@ void CheckAfterEarlierRun() {
 
 bool ClaimDocket() {
   if (LockDocket(DocketLockMode::Exclusive)) return gClaimed = true;
+  if (DocketLockNotAFile()) {
+    MessageBox(NotAFileText(kDocketLockName) + " Check it, then start again.");
+    return false;
+  }
   MessageBox("Sorry, someone else is using this docket. Try again later.");
   return false;
 }

@@ -129,7 +129,10 @@ bool ReadReservedDates(ReservedDateTable& dates) {
   dates = {};
   Files& fs = TheFiles();
   Files::Handle h;
-  if (fs.Open(kReservedDatesFile, OpenMode::ReadOnly, h) != 0) return false;
+  if (int rc = fs.Open(kReservedDatesFile, OpenMode::ReadOnly, h)) {
+    if (rc == kNotAFileCode) MessageBox(NotAFileText(kReservedDatesFile));
+    return false;
+  }
   uint8_t table[kReservedRecordBytes] = {};
   size_t got = 0;
   int rc = fs.Read(h, 0, table, sizeof table, got);

@@ -39,6 +39,7 @@ constexpr CodeText kTexts[] = {
     {15, "Invalid drive number"},
     {16, "Cannot remove current directory"},
     {17, "Cannot rename across drives"},
+    {kNotAFileCode, "Not a file I can use"},
     {100, "Disk read error"},
     {101, "Disk write error"},
     {102, "File not assigned"},
