@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lister/options.h"
-#include "shared/dates/date_settings.h"
+#include "shared/calendar/date_settings.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"

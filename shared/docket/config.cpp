@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shared/dates/date_settings.h"
+#include "shared/calendar/date_settings.h"
 #include "shared/platform/files.h"
 
 ConfigRecord CurrentConfig = DeskBuiltInConfig();

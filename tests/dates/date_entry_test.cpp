@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/screen_fixture.h"
-#include "shared/dates/date_settings.h"
+#include "shared/calendar/date_settings.h"
 #include "shared/dates/search_prompt.h"
 #include "shared/platform/clock.h"
 #include "shared/platform/keys.h"

@@ -2,7 +2,8 @@
 // name, nothing waits on it, and nothing is made over it.
 #include <functional>
 
-#include "desk/modules.h"
+#include "desk/forms/docket_open.h"
+#include "desk/shell/steps.h"
 #include "durability/durability_fixture.h"
 #include "shared/dates/date_entry.h"
 #include "shared/screen/help.h"
@@ -19,7 +20,12 @@ TEST_F(OddFilesTest, NoPlainFileUnderAFileNameIsSaidNotWaitedOn) {
     std::function<void()> step;
   } cases[] = {
       {"WXBCFG.DAT", [] { PreInitStep(); }},
-      {"WXBRES.DAT", [] { IsReservedDate("910315"); }},
+      {"WXBRES.DAT",
+       [] {
+         DateText date("910315");
+         uint8_t key = 0;
+         EnterDate(date, 25, 14, 11, 1, "DDT", key);
+       }},
       {"WXBFIL.DAT", [] { OpenDocketFilesStep(); }},
       {"WXBFIL.IXR", [] { OpenDocketFilesStep(); }},
       {"WXBFIL.LCK", [] { ClaimDocket(); }},
@@ -39,7 +45,7 @@ TEST_F(OddFilesTest, NoPlainFileUnderAFileNameIsSaidNotWaitedOn) {
       bool told = false;
       con.onWait = [&] {
         told = told || con.Find(std::string(c.name) + " is not a file I can use.");
-        con.Char(13);
+        con.Char(con.Find("(Y/N)") ? 'Y' : 13);
       };
       ASSERT_TRUE(FinishesWithoutWaiting({c.name}, [&] {
         try {

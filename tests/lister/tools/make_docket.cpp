@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shared/dates/date_text.h"
+#include "shared/calendar/date_text.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/clock.h"

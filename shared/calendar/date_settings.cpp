@@ -1,0 +1,9 @@
+#include "shared/calendar/date_settings.h"
+
+char MoveDirection = 'B';
+PString<1> DateSeparator = "/";
+
+void ResetDateSettings() {
+  MoveDirection = 'B';
+  DateSeparator = "/";
+}
