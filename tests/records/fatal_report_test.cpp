@@ -134,6 +134,22 @@ TEST_F(FatalReportTest, UncreatableReportIsSaidOnTheScreen) {
   EXPECT_EQ(gShown[0].second, "Could not create error file DIVURIR.ERR");
 }
 
+TEST_F(FatalReportTest, ReportThatDoesNotFitOnTheDiskIsSaidOnTheScreen) {
+  gShown.clear();
+  SetFatalReportScreen(&RecordScreen);
+  DataFile f;
+  MakeFile(f, "B.DAT", 20);
+  faulty.failWriteAt = 1;  // the record: the failure that is reported
+  faulty.diskBudget = 0;   // and nothing of the report fits any more
+  SetFiles(&faulty);
+  std::vector<uint8_t> rec(20, 'x');
+  int32_t r = 0;
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), 0);
+  EXPECT_EQ(std::filesystem::file_size("DIVURIR.ERR"), 0u);
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].second, "Could not write error file DIVURIR.ERR");
+}
+
 TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
   struct Case {
     int code;
