@@ -16,9 +16,6 @@ void AutoChainModule(char) {
 void RespondToServiceModule(int16_t) {
   NotReadyYet();
 }
-void WorkloadCalendarModule() {
-  NotReadyYet();
-}
 void SpecialResponsesModule() {
   NotReadyYet();
 }

@@ -32,6 +32,9 @@ constexpr int AttorneyFields = 44, ColorMap = 45, ActionLines = 46;
 constexpr int MoveDirection = 47, DateSeparator = 48;
 constexpr int TexasResponseFirst = 49, TexasResponseLast = 53;
 constexpr int SpareFirst = 54, SpareLast = 60;
+// Kept in the last spare item: the count of entries from which a day stands out on the
+// workload calendar (empty: 5).
+constexpr int WorkloadThreshold = 60;
 }  // namespace Cfg
 
 struct ConfigRecord {
