@@ -563,7 +563,8 @@ std::vector<std::string> WorkloadReportLines(int yy, int month, std::string_view
       PString<255> name;
       std::string top = std::to_string(day);
       if (FindHoliday(date.view(), name) && name.size() > 3) top += " Hol";
-      if (std::any_of(reserved.begin(), reserved.end(), [&](const DateText& d) { return d == date; }))
+      if (std::any_of(reserved.begin(), reserved.end(),
+                      [&](const DateText& d) { return d == date; }))
         top += " R";
       numbers += Cut(top, kCellWidth - 1);
       const int n = counts[static_cast<size_t>(day)];
@@ -573,7 +574,8 @@ std::vector<std::string> WorkloadReportLines(int yy, int month, std::string_view
     lines.push_back(dues);
     lines.push_back(" ");
   }
-  lines.push_back("     * " + std::to_string(threshold) + " or more due   Hol holiday   R reserved");
+  lines.push_back("     * " + std::to_string(threshold) +
+                  " or more due   Hol holiday   R reserved");
   lines.push_back("     " + std::string(75, '*'));
   for (int day = 1; day <= m.Days(); ++day) {
     if (counts[static_cast<size_t>(day)] == 0) continue;
