@@ -22,6 +22,3 @@ void SpecialResponsesModule() {
 void TexasStyleModule() {
   NotReadyYet();
 }
-void EditMultipleModule() {
-  NotReadyYet();
-}
