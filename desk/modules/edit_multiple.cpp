@@ -82,7 +82,8 @@ std::string TimeShown(const PString<6>& stored) {
   if (stored.empty()) return "no time";
   PString<8> t;
   TimeText(stored, t);
-  return Trimmed(t.str());
+  std::string s = Trimmed(t.str());
+  return s.substr(s.find_first_not_of(' '));
 }
 
 void DrawKeyItems(int row, std::initializer_list<std::pair<std::string, const char*>> items,
@@ -219,6 +220,11 @@ bool AskRange(char order, std::vector<KeyRange>& ranges, std::string& title) {
 
 // ---- The preview: every change, old -> new, and one question ----
 
+// Lines that only show why an entry stays as it is change nothing.
+bool Changes(const PlannedChange& c) {
+  return c.remove || !SameEntryValues(c.before, c.after) || c.before.Spare != c.after.Spare;
+}
+
 std::string PreviewLine(const PlannedChange& c) {
   return Cut(c.before.Client.view(), 16) + " " + Cut(c.before.Matter.view(), 10) + " " +
          Cut(ShortDateText(c.before.DueDate.view()).view(), 8) + " " + c.text;
@@ -250,8 +256,10 @@ bool ConfirmChanges(const std::string& title, const std::vector<PlannedChange>& 
     std::string shown = n > kListRows ? "  (lines " + std::to_string(top + 1) + "-" +
                                             std::to_string(std::min(n, top + kListRows)) + ")"
                                       : "";
-    Crt::WriteAt(2, kListFirstRow + kListRows + 1,
-                 Plural(changes.size(), "entry", "entries") + " to change" + shown);
+    Crt::WriteAt(2, kListFirstRow + kListRows,
+                 Plural(static_cast<size_t>(std::count_if(changes.begin(), changes.end(), Changes)),
+                        "entry", "entries") +
+                     " to change" + shown);
     DrawKeyItems(kKeyBarRow,
                  {{std::string{'\x18', '\x19'}, " Scroll"},
                   {"PgUp/Dn", " Page"},
@@ -379,8 +387,10 @@ std::vector<PlannedChange> PlanShift(const std::vector<Ticked>& ticked, char uni
       plan.push_back(c);
       continue;
     }
-    c.text += LongDateText(c.after.DueDate.view()).str();
+    c.text += ShortDateText(c.after.DueDate.view()).str() + " " +
+              WeekdayName(c.after.DueDate.view()).str();
     if (!note.empty()) c.text += "  off " + note;
+    if (c.after.DueDate == c.before.DueDate) c.text += "  same day: stays";
     if (DateBefore(c.after.DueDate.view(), today.view())) c.text += "  past";
     if (IsReservedDate(c.after.DueDate.view())) c.text += "  reserved";
     plan.push_back(c);
@@ -396,9 +406,9 @@ bool AskNames(DocketEntry& values, bool& fromCode) {
     Crt::WriteAt(3, 4, "Client:");
     Crt::WriteAt(3, 6, "Matter:");
     Crt::WriteAt(3, 8, "Ref. No.:");
-    if (fromCode) Crt::WriteAt(3, 10, "Attorneys:  " + Attorneys(values) + "  (from the code)");
+    if (fromCode) Crt::WriteAt(3, 9, "Attorneys:  " + Attorneys(values) + "  (from the code)");
     SetColors(14, 1);
-    Crt::WriteAt(40, 10, "F9 a client/matter code");
+    Crt::WriteAt(3, 10, "F9 in the client field: all four from a client/matter code");
     SetReverseColors(4, 3);
     Crt::WriteAt(14, 6, Cut(matter, 50));
     Crt::WriteAt(14, 8, Cut(ref, 15));
@@ -450,7 +460,11 @@ std::vector<PlannedChange> PlanNames(const std::vector<Ticked>& ticked, const Do
       for (int i = 0; i < 3; ++i) a.Attorneys[i] = values.Attorneys[i];
     if (SameEntryValues(a, c.before)) continue;
     auto part = [](const DocketEntry& e, bool attys) {
-      std::string s = e.Client.str() + " / " + e.Matter.str() + " / " + e.RefNo.str();
+      auto shown = [](std::string_view v) {
+        return v.empty() ? std::string("--") : std::string(v);
+      };
+      std::string s =
+          shown(e.Client.view()) + " / " + shown(e.Matter.view()) + " / " + shown(e.RefNo.view());
       if (attys) s += " / " + Attorneys(e);
       return s;
     };
@@ -508,12 +522,13 @@ void Carry(const std::string& title, std::vector<PlannedChange> plan, const std:
   }
   if (!ConfirmChanges(title, plan, question)) return;
   // Entries that stay as they are (a shift beyond the calendar) were shown, not stored.
-  plan.erase(std::remove_if(plan.begin(), plan.end(),
-                            [](const PlannedChange& c) {
-                              return !c.remove && SameEntryValues(c.before, c.after) &&
-                                     c.before.Spare == c.after.Spare;
-                            }),
-             plan.end());
+  plan.erase(
+      std::remove_if(plan.begin(), plan.end(), [](const PlannedChange& c) { return !Changes(c); }),
+      plan.end());
+  if (plan.empty()) {
+    MessageBox("Nothing changes.");
+    return;
+  }
   if (plan.size() > 1 && plan.front().remove &&
       !AskYes("Really delete " + std::to_string(plan.size()) + " entries?  There's no undo. (Y/N)"))
     return;
@@ -768,7 +783,7 @@ std::vector<KeyRange> DateRanges(std::string_view from, std::string_view to) {
   const std::string lastBefore = "791231", firstAfter = "800101";
   const bool fromLate = !from.empty() && !DateBefore(from, firstAfter);
   const bool toLate = to.empty() || !DateBefore(to, firstAfter);
-  const std::string start = from.empty() ? "" : key(from);
+  const std::string start = key(from.empty() ? "840101" : from);
   if (fromLate) return {{start, to.empty() ? key("831231") : key(to)}};
   if (!toLate) return {{start, key(to)}};
   return {{start, key(lastBefore)}, {key(firstAfter), to.empty() ? key("831231") : key(to)}};
@@ -835,6 +850,7 @@ bool ShiftDueDate(DocketEntry& entry, char unit, int32_t amount, std::string& no
     note = "beyond the calendar";
     return false;
   }
+  if (date == entry.DueDate) return true;
   entry.DueDate = date;
   MarkChainDateByHand(entry);
   return true;
