@@ -47,7 +47,7 @@ screen | grep -q "Mon        Tue        Wed        Thu        Fri        Sat    
 row="$(screen | grep -n "Today" | head -n 1 | cut -d: -f1)"
 col="$(screen | sed -n "${row}p" | grep -bo "[0-9]* Today" | head -n 1 | cut -d: -f1)"
 cell="$(screen | sed -n "$((row + 1))p" | cut -c$((col + 1))-$((col + 10)))"
-[[ "$cell" == "1   due"* ]] || fail "today's count reads '$cell', expected 1 due"
+[[ "$cell" == "  1 due"* ]] || fail "today's count reads '$cell', expected 1 due"
 
 tm send-keys -t desk Enter
 wait_for "1 entry due" || give_up "today's list did not open"
