@@ -16,27 +16,11 @@
 #include "shared/screen/menus.h"
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
 bool gKeepMarker = false;
 bool gClaimed = false;  // the marker is this program's to keep only once it holds the lock
 
-const char* Title(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return "Client index";
-    case DocketIndexId::DueDate:
-      return "Due date index";
-    case DocketIndexId::Attorney:
-      return "Attorney index";
-    case DocketIndexId::RefNo:
-      break;
-  }
-  return "Ref. no. index";
-}
-
 void ShowRebuilding(DocketIndexId id) {
-  ShowProgress(static_cast<int>(id) + 3, std::string(Title(id)) + "...");
+  ShowProgress(static_cast<int>(id) + 3, std::string(DocketIndex(id).title) + "...");
 }
 
 void CheckAfterEarlierRun() {
@@ -84,7 +68,7 @@ bool ClaimDocket() {
     MessageBox(NotAFileText(kDocketLockName) + " Check it, then start again.");
     return false;
   }
-  MessageBox("Sorry, someone else is using this docket. Try again later.");
+  MessageBox(kDocketInUseText);
   return false;
 }
 
@@ -103,11 +87,7 @@ void BeginDocketRun() {
 void EndDocketRun() {
   if (CallDepth != 0) return;
   CloseCodeFiles();
-  if (DocketFile.open) CloseFile(DocketFile);
-  for (DocketIndexId id : kIndexes) {
-    IndexFile& ix = DocketIndexFile(id);
-    if (ix.data.open) CloseIndex(ix);
-  }
+  CloseOpenDocketFiles();
   if (gClaimed && !gKeepMarker) MarkDocketClosed();
 }
 

@@ -6,8 +6,6 @@
 #include "shared/records/index_scan.h"
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
 
 // The order of an index with duplicates: key bytes, then record number.
 bool Before(const IndexEntry& a, const IndexEntry& b) {
@@ -50,13 +48,13 @@ DocketCheckResult CheckDocketFiles() {
       expected[static_cast<size_t>(k.index)].push_back({key, r});
     }
   }
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
     std::vector<IndexEntry>& want = expected[i];
     std::sort(want.begin(), want.end(), Before);
     // A key given twice for one entry is stored once.
     want.erase(std::unique(want.begin(), want.end(), Same), want.end());
     std::vector<IndexEntry> stored;
-    const DocketIndexId id = kIndexes[i];
+    const DocketIndexId id = kDocketIndexes[i];
     const IndexScanResult scan =
         ScanIndexFile(DocketIndexName(id), DocketIndexKeyLength(id), true, stored);
     if (scan == IndexScanResult::Missing) continue;
@@ -70,11 +68,11 @@ DocketCheckResult CheckDocketFiles() {
 void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIndexId)) {
   for (int32_t r : check.strayRecords) DeleteRec(DocketFile, r);
   FlushFile(DocketFile);
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
     if (check.indexMatches[i]) continue;
-    if (progress) progress(kIndexes[i]);
-    RebuildDocketIndex(kIndexes[i]);
-    CloseIndex(DocketIndexFile(kIndexes[i]));
+    if (progress) progress(kDocketIndexes[i]);
+    RebuildDocketIndex(kDocketIndexes[i]);
+    CloseIndex(DocketIndexFile(kDocketIndexes[i]));
   }
   AccessOk = true;
 }
