@@ -13,16 +13,7 @@ void NotReadyYet() {
 void AutoChainModule(char) {
   NotReadyYet();
 }
-void RespondToServiceModule(int16_t) {
-  NotReadyYet();
-}
 void WorkloadCalendarModule() {
-  NotReadyYet();
-}
-void SpecialResponsesModule() {
-  NotReadyYet();
-}
-void TexasStyleModule() {
   NotReadyYet();
 }
 void EditMultipleModule() {
