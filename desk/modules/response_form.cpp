@@ -18,7 +18,7 @@
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kBoxHelpPage = 57;
+constexpr int kBoxHelpPage = 58;
 constexpr int kBoxSlot = 18;
 constexpr int kStepCol = 3, kDateCol = 40;
 const CharSet kFieldExits{5, 9, 13, 24, 26, 27};

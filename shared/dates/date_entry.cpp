@@ -62,6 +62,11 @@ uint8_t CheckDueDate(DateText& date) {
 
   const DateText typed = date;
   MoveOffClosedDays(date, step);
+  if (step == 1 && CourtCalendar == HolidayCalendar::FixedTen &&
+      SomeStateCourtsOpenOn(name.view())) {
+    SetLetterColor(11, false);
+    Crt::WriteAt(3, 4, "Some state courts are open on " + name.str() + ".");
+  }
 
   Crt::GotoXY(3, 3);
   Crt::Write("Due Date moved to ");

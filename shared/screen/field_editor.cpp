@@ -75,7 +75,7 @@ int HelpPageFor(uint8_t context) {
     case 'J':
       return 30;
     case 'K':
-      return 56;
+      return 57;
     default:
       return 3;
   }
