@@ -5,7 +5,9 @@
 #include "shared/calendar/date_moves.h"
 #include "shared/calendar/date_settings.h"
 #include "shared/calendar/holidays.h"
+#include "shared/calendar/reserved_dates.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
@@ -91,6 +93,9 @@ bool ConfirmDueDate(std::string_view date) {
     PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
     if (answer == 'N') return false;
   }
+  // Reserved dates that cannot be read count as none; something else under the file's
+  // name is said, so that it is not taken for an empty table unseen.
+  if (TheFiles().NotAFile(kReservedDatesFile)) MessageBox(NotAFileText(kReservedDatesFile));
   if (IsReservedDate(date)) {
     Beep();
     PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),
