@@ -13,9 +13,3 @@ void NotReadyYet() {
 void AutoChainModule(char) {
   NotReadyYet();
 }
-void WorkloadCalendarModule() {
-  NotReadyYet();
-}
-void EditMultipleModule() {
-  NotReadyYet();
-}
