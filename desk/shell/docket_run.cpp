@@ -11,9 +11,9 @@
 #include "shared/platform/charset.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
-#include "shared/platform/keys.h"
 #include "shared/platform/docket_lock.h"
 #include "shared/platform/files.h"
+#include "shared/platform/keys.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
@@ -144,8 +144,7 @@ void CheckAfterEarlierRun() {
                                       : std::to_string(bad) + " indexes don't match";
   uint8_t key = 0;
   if (!check.Sound())
-    PromptBar("The last run ended early: " + what + ". Repair now? (Y/N)", CharSet::Of("YN"),
-              key);
+    PromptBar("The last run ended early: " + what + ". Repair now? (Y/N)", CharSet::Of("YN"), key);
   if (!check.Sound() && key != 'Y') {
     CloseFile(DocketFile);
     return;
@@ -177,12 +176,11 @@ void CheckAfterEarlierRun() {
     if (d < 0) ++unreadable;
     if (d > 0) dropped += d;
   }
-  if (dropped)
-    lines.push_back(std::to_string(dropped) + " index entries named no entry: dropped.");
+  if (dropped) lines.push_back(std::to_string(dropped) + " index entries named no entry: dropped.");
   if (unreadable)
-    lines.push_back(std::to_string(unreadable) +
-                    (unreadable == 1 ? " index could not be read: made anew."
-                                     : " indexes could not be read: made anew."));
+    lines.push_back(std::to_string(unreadable) + (unreadable == 1
+                                                      ? " index could not be read: made anew."
+                                                      : " indexes could not be read: made anew."));
   if (check.BlankCount())
     lines.push_back(std::to_string(check.BlankCount()) + " blank records freed.");
   if (!savedIn.empty()) lines.push_back("Copies of the damaged files are in " + savedIn + ".");

@@ -51,7 +51,8 @@ bool WalkRecords(DocketCheckResult& result, ExpectedKeys& expected,
     const int rc = TheFiles().Read(DocketFile.handle, int64_t{first} * kDocketEntrySize,
                                    block.data(), static_cast<size_t>(n) * kDocketEntrySize, got);
     // A failed or short read is reported by the record manager, as any other.
-    if (rc != 0 || got < static_cast<size_t>(n) * kDocketEntrySize) GetRec(DocketFile, first, block.data());
+    if (rc != 0 || got < static_cast<size_t>(n) * kDocketEntrySize)
+      GetRec(DocketFile, first, block.data());
     for (int32_t i = 0; i < n; ++i) {
       const int32_t r = first + i;
       if (progress && r % kProgressStep == 0 && !progress(r, count)) return false;
@@ -153,9 +154,8 @@ int32_t DocketCheckResult::BlankCount() const {
 }
 
 bool DocketCheckResult::Sound() const {
-  return !stopped && strayRecords.empty() && blankRecords.empty() &&
-         blankTailFrom >= recordCount && linksToMend.empty() &&
-         MismatchedIndexes() == 0;
+  return !stopped && strayRecords.empty() && blankRecords.empty() && blankTailFrom >= recordCount &&
+         linksToMend.empty() && MismatchedIndexes() == 0;
 }
 
 bool DocketCheckResult::RemovesAnything() const {

@@ -131,8 +131,11 @@ TEST_F(RepairTest, ACutDataFileIsCopiedAsideAndTheLossSaid) {
     size_t kept;
     const char* lines[2];
   } cases[] = {
-      {"empty", 0, 0, {"WXBFIL.DAT was cut inside its header: made anew.",
-                       "20 index entries named no entry: dropped."}},
+      {"empty",
+       0,
+       0,
+       {"WXBFIL.DAT was cut inside its header: made anew.",
+        "20 index entries named no entry: dropped."}},
       {"inside the header", 100, 0, {"WXBFIL.DAT was cut inside its header: made anew.", ""}},
       {"after two entries", 3 * 312 + 40, 2, {"12 index entries named no entry: dropped.", ""}},
   };
