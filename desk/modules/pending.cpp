@@ -10,9 +10,6 @@ void NotReadyYet() {
 }
 }  // namespace
 
-void AutoChainModule(char) {
-  NotReadyYet();
-}
 void RespondToServiceModule(int16_t) {
   NotReadyYet();
 }

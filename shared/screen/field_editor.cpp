@@ -58,6 +58,10 @@ int HelpPageFor(uint8_t context) {
       return 45;
     case 'I':
       return 46;
+    case 'K':  // an AutoChain form
+      return 57;
+    case 'L':  // the lines of multiple entries
+      return 60;
     case 'M':
     case 'X':
     case 'Z':
