@@ -29,6 +29,9 @@ void ShowChainOf(int32_t recordNumber);
 // After the trigger's date was changed from oldDate (the trigger is already stored with
 // its new date): offers to count the chain's steps again.
 void OfferChainRecount(uint32_t chain, const DateText& oldDate, const DateText& newDate);
+// The second line of a chained entry names the trigger's date ("Trial 9/14/27 -30D"); it
+// follows the trigger. A line that does not name it stays as it is.
+void FollowTriggerInLine(DocketEntry& entry, const DateText& oldDate, const DateText& newDate);
 // Before the trigger is deleted: asks about the chain's other entries and deletes them
 // when told to. Does nothing for an entry that is no trigger or a chain of one.
 void AskToDeleteChainRest(const DocketEntry& trigger, int32_t triggerRecord);

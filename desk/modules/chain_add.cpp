@@ -192,9 +192,8 @@ void AddEntriesByChain() {
   HelpContext = 'C';
   DocketEntry trigger;
   trigger.Action[0] = form.FormName.view();
-  const bool filled =
-      FillSharedFields(trigger, "AutoChain " + std::string(form.FormName.view()) +
-                                    ": the due date is the trigger, the action describes it.");
+  const bool filled = FillSharedFields(trigger, "AutoChain " + std::string(form.FormName.view()) +
+                                                    ": the Due Date is the trigger date.");
   HelpContext = savedContext;
   if (!filled) return;
   if (trigger.Action[0].empty()) trigger.Action[0] = form.FormName.view();
@@ -228,8 +227,7 @@ void AddMultipleEntries() {
   HelpContext = 'M';
   DateLabel = "First Date";
   DocketEntry base;
-  const bool filled =
-      FillSharedFields(base, "Multiple entries: the first date is the one the counts start from.");
+  const bool filled = FillSharedFields(base, "Counts on the lines start from the First Date.");
   DateLabel = savedLabel;
   if (!filled) {
     HelpContext = savedContext;

@@ -49,7 +49,7 @@ void DrawChain(const std::vector<ChainMember>& members, int top, int bar, int32_
     PString<8> time;
     TimeText(m.Entry.DueTime, time);
     std::string note = m.Link.Step == 0 ? "trigger" : m.Link.ByHand ? "by hand" : "";
-    if (m.Record == from) note += note.empty() ? "<- this one" : ", this one";
+    if (m.Record == from) note += note.empty() ? "<- here" : ", here";
     std::string line = "  " + StepLabel(m.Link);
     line.resize(4, ' ');
     line += PaddedDateText(m.Entry.DueDate.view()).str();
@@ -140,10 +140,21 @@ bool MoveTrigger(const ChainMember& trigger, DateText& oldDate, DateText& newDat
   newDate = date;
   DocketEntry moved = trigger.Entry, old = trigger.Entry;
   moved.DueDate = date;
+  FollowTriggerInLine(moved, oldDate, newDate);
   UpdateEntry(trigger.Record, moved, old);
   return true;
 }
 }  // namespace
+
+void FollowTriggerInLine(DocketEntry& e, const DateText& oldDate, const DateText& newDate) {
+  const std::string from = " " + ShortDateText(oldDate.view()).str() + " ";
+  const std::string to = " " + ShortDateText(newDate.view()).str() + " ";
+  std::string line(e.Action[1].view());
+  const size_t at = line.find(from);
+  if (at == std::string::npos) return;
+  line.replace(at, from.size(), to);
+  if (line.size() <= 50) e.Action[1] = line;
+}
 
 void OfferChainRecount(uint32_t chain, const DateText& oldDate, const DateText& newDate) {
   std::vector<Recount> rows;
@@ -193,6 +204,7 @@ void OfferChainRecount(uint32_t chain, const DateText& oldDate, const DateText& 
         if (!row.Ticked) continue;
         DocketEntry updated = row.Member.Entry, old = row.Member.Entry;
         updated.DueDate = row.New.Due;
+        FollowTriggerInLine(updated, oldDate, newDate);
         // Counted again from the trigger, the date is the chain's own once more.
         ChainLink link = row.Member.Link;
         link.ByHand = false;

@@ -148,6 +148,9 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
         const bool dateMoved = !(edited.DueDate == entry.DueDate);
         // A step's date set on the form is the user's: a recount of the chain keeps it.
         if (link && link->Step > 0 && dateMoved) MarkChainDateByHand(edited);
+        if (link && link->Step == 0 && dateMoved && edited.Action[1] == entry.Action[1]) {
+          FollowTriggerInLine(edited, entry.DueDate, edited.DueDate);
+        }
         DocketEntry old = entry;
         UpdateEntry(recordNumber, edited, old);
         if (link && link->Step == 0 && dateMoved) {
