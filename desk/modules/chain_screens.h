@@ -10,14 +10,14 @@
 #include "shared/docket/docket_entry.h"
 
 namespace ChainHelp {
-inline constexpr int kForms = 56;       // the list of forms
-inline constexpr int kFormEditor = 57;  // one form
-inline constexpr int kAdding = 58;      // adding by a chain: form and shared fields
-inline constexpr int kPreview = 59;     // the steps before they are stored
-inline constexpr int kMultiple = 60;    // the lines of multiple entries
-inline constexpr int kChainView = 61;   // a stored chain
-inline constexpr int kRecount = 62;     // a chain counted again from a moved trigger
-inline constexpr int kUnfinished = 63;  // a store stopped half way
+inline constexpr int kForms = 57;       // the list of forms
+inline constexpr int kFormEditor = 58;  // one form
+inline constexpr int kAdding = 59;      // adding by a chain: form and shared fields
+inline constexpr int kPreview = 60;     // the steps before they are stored
+inline constexpr int kMultiple = 61;    // the lines of multiple entries
+inline constexpr int kChainView = 62;   // a stored chain
+inline constexpr int kRecount = 63;     // a chain counted again from a moved trigger
+inline constexpr int kUnfinished = 64;  // a store stopped half way
 }  // namespace ChainHelp
 
 inline constexpr int kChainKeyBarRow = 23;

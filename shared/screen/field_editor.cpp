@@ -59,9 +59,9 @@ int HelpPageFor(uint8_t context) {
     case 'I':
       return 46;
     case 'K':  // an AutoChain form
-      return 57;
+      return 58;
     case 'L':  // the lines of multiple entries
-      return 60;
+      return 61;
     case 'M':
     case 'X':
     case 'Z':
