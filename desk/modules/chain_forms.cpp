@@ -44,12 +44,13 @@ void DrawList(const ChainForms& forms, int top, int bar, bool editing) {
     Crt::WriteAt(3, kListRow + i, line);
   }
   SetColors(14, 0);
-  if (count == 0) {
+  if (count == 0 && forms.State != ChainFileState::WrongSize) {
     Crt::WriteAt(4, kListRow, editing ? "No forms yet.  Press A to add one." : "No forms yet.");
   }
   if (forms.State == ChainFileState::WrongSize) {
     SetColors(12, 0);
-    Crt::WriteAt(4, 21, "WXBCHAIN.DAT isn't in the current layout: it is only read.");
+    Crt::WriteAt(4, 20, "WXBCHAIN.DAT isn't in the current layout, so it is left as it is.");
+    Crt::WriteAt(4, 21, "Run the converter (wxbconv) to bring its forms up to date.");
   }
   std::vector<ChainKeyItem> keys = {{std::string{'\x18', '\x19'}, " Move"},
                                     {kEnter, editing ? " Open" : " Use"}};
@@ -311,6 +312,10 @@ void EditChainForms() {
 
 bool PickChainForm(ChainForm& form) {
   const ChainForms forms = ReadChainForms();
+  if (forms.State == ChainFileState::WrongSize) {
+    MessageBox("WXBCHAIN.DAT isn't in the current layout.  Run the converter first.");
+    return false;
+  }
   if (forms.Forms.empty()) {
     MessageBox("There are no AutoChain forms yet.  Make one with Edit AutoChain Forms.");
     return false;

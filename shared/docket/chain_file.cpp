@@ -36,6 +36,8 @@ ChainForms ReadChainForms() {
   int64_t size = 0;
   int rc = fs.Size(h, size);
   out.State = size % kSize == 0 ? ChainFileState::Sound : ChainFileState::WrongSize;
+  // Forms of another layout read as this one would be nonsense: none are shown.
+  if (out.State == ChainFileState::WrongSize) size = 0;
   uint8_t bytes[ChainForm::kSize];
   for (int64_t at = 0; rc == 0 && at + kSize <= size; at += kSize) {
     size_t got = 0;

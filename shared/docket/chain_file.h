@@ -10,8 +10,8 @@
 enum class ChainFileState {
   Missing,    // no file: no forms, and the first form written makes it
   Sound,      // a whole number of forms (an empty file included)
-  WrongSize,  // not a whole number of forms: an earlier release's file or damage; read
-              // only as far as whole forms go and never written
+  WrongSize,  // not a whole number of forms: an earlier release's file or damage; no
+              // form is read from it and it is never written
 };
 
 struct ChainForms {
