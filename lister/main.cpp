@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "lister/calendar_run.h"
 #include "lister/lister.h"
 #include "lister/options.h"
 #include "shared/listing/lister_state.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   if (int code = ReadCommandLine(ListerCommandLine(req), argc, argv, std::cout, std::cerr);
       code >= 0)
     return code;
+  // The calendar file is made without a terminal, so that it runs from cron or a script.
+  if (req.calendar) return RunCalendarExport(req);
   if (!StartTerminal()) return 1;
   // A failure ends the program from deep inside; by the time this runs the terminal is
   // back as it was, so the notice stays readable.

@@ -13,15 +13,9 @@ void NotReadyYet() {
 void RespondToServiceModule(int16_t) {
   NotReadyYet();
 }
-void WorkloadCalendarModule() {
-  NotReadyYet();
-}
 void SpecialResponsesModule() {
   NotReadyYet();
 }
 void TexasStyleModule() {
-  NotReadyYet();
-}
-void EditMultipleModule() {
   NotReadyYet();
 }
