@@ -228,7 +228,7 @@ bool SameForm(const ChainForm& a, const ChainForm& b) {
 
 bool EditChainFormFields(ChainForm& form, const char* title) {
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'K';  // F1 in a field: the form editor's page
+  HelpContext = 'W';  // F1 in a field: the form editor's page
   const bool saved = EditFormFields(form, title);
   HelpContext = savedContext;
   return saved;

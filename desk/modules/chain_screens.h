@@ -10,14 +10,14 @@
 #include "shared/docket/docket_entry.h"
 
 namespace ChainHelp {
-inline constexpr int kForms = 57;       // the list of forms
-inline constexpr int kFormEditor = 58;  // one form
-inline constexpr int kAdding = 59;      // adding by a chain: form and shared fields
-inline constexpr int kPreview = 60;     // the steps before they are stored
-inline constexpr int kMultiple = 61;    // the lines of multiple entries
-inline constexpr int kChainView = 62;   // a stored chain
-inline constexpr int kRecount = 63;     // a chain counted again from a moved trigger
-inline constexpr int kUnfinished = 64;  // a store stopped half way
+inline constexpr int kForms = 59;       // the list of forms
+inline constexpr int kFormEditor = 60;  // one form
+inline constexpr int kAdding = 61;      // adding by a chain: form and shared fields
+inline constexpr int kPreview = 62;     // the steps before they are stored
+inline constexpr int kMultiple = 63;    // the lines of multiple entries
+inline constexpr int kChainView = 64;   // a stored chain
+inline constexpr int kRecount = 65;     // a chain counted again from a moved trigger
+inline constexpr int kUnfinished = 66;  // a store stopped half way
 }  // namespace ChainHelp
 
 inline constexpr int kChainKeyBarRow = 23;

@@ -58,10 +58,8 @@ int HelpPageFor(uint8_t context) {
       return 45;
     case 'I':
       return 46;
-    case 'K':  // an AutoChain form
-      return 58;
     case 'L':  // the lines of multiple entries
-      return 61;
+      return 63;
     case 'M':
     case 'X':
     case 'Z':
@@ -74,6 +72,14 @@ int HelpPageFor(uint8_t context) {
       return 39;
     case 'S':
       return 40;
+    case 'W':  // an AutoChain form
+      return 60;
+    case 'V':
+      return 29;
+    case 'J':
+      return 30;
+    case 'K':
+      return 57;
     default:
       return 3;
   }
