@@ -1,6 +1,7 @@
+#include "shared/platform/crt.h"
+
 #include <gtest/gtest.h>
 
-#include "shared/platform/crt.h"
 #include "shared/platform/keys.h"
 #include "shared/platform/pstring.h"
 #include "shared/platform/scripted_console.h"
