@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "convert/converter.h"
 #include "shared/docket/docket_files.h"
@@ -33,11 +35,16 @@ int main(int argc, char** argv) {
   cl.purpose = "Brings the docket files of an earlier release to the current layout.";
   if (int code = ReadCommandLine(cl, argc, argv, std::cout, std::cerr); code >= 0) return code;
   if (!StartTerminal()) return 1;
-  if (!LockDocket(DocketLockMode::Exclusive)) {
+  if (!LockDocket(DocketLockMode::Exclusive, "wxbconv")) {
     Crt::Reset();
     Crt::ClrScr();
     Crt::TextColor(14);
-    Crt::WriteAt(6, 12, "Sorry, someone else is using this docket. Try again later.");
+    const std::string why = DocketLockRefusalText();
+    Crt::WriteAt(std::max(1, 41 - static_cast<int>(why.size()) / 2), 12, why);
+    const std::string holder = DocketLockHolder();
+    if (DocketLockRefused() == DocketLockRefusal::InUse && !holder.empty())
+      Crt::WriteAt(std::max(1, 40 - static_cast<int>(holder.size() + 11) / 2), 14,
+                   "In use by " + holder + ".");
     Crt::TextColor(7);
     Crt::WriteAt(28, 16, "Press any key to continue");
     if (Con().ReadKey() == 0) Con().ReadKey();

@@ -76,8 +76,12 @@ int RunCalendarExport(const ListerRequest& req) {
     std::_Exit(kCalendarFailed);
   });
   InitRecordManager();
-  if (!LockDocket(DocketLockMode::Shared))
-    return Fail("someone else is using this docket; try again later");
+  if (!LockDocket(DocketLockMode::Shared, "wxblist")) {
+    std::string why = DocketLockRefusalText();
+    if (DocketLockRefused() == DocketLockRefusal::InUse && !DocketLockHolder().empty())
+      why += " In use by " + DocketLockHolder() + ".";
+    return Fail(why);
+  }
   if (DocketMarkedOpen())
     return Fail("the docket wasn't closed properly; start wxbdesk once to check it");
 

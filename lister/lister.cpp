@@ -19,6 +19,7 @@
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -94,9 +95,9 @@ int RunLister(int argc, const char* const* argv) {
   SetCursor(false);
 
   // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared)) {
+  if (!LockDocket(DocketLockMode::Shared, "wxblist")) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
-    MessageBox("Sorry, someone else is using this docket. Try again later.");
+    ShowDocketLockRefusal();
     SetCursor(true);
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueD
                                       DocketIndexId::Attorney, DocketIndexId::RefNo};
 bool gKeepMarker = false;
 bool gClaimed = false;  // the marker is this program's to keep only once it holds the lock
+bool gAbandoned = false;  // the lock was lost to another program: write nothing more
 
 const char* Title(DocketIndexId id) {
   switch (id) {
@@ -79,13 +81,22 @@ void CheckAfterEarlierRun() {
 }  // namespace
 
 bool ClaimDocket() {
-  if (LockDocket(DocketLockMode::Exclusive)) return gClaimed = true;
-  if (DocketLockNotAFile()) {
-    MessageBox(NotAFileText(kDocketLockName) + " Check it, then start again.");
-    return false;
-  }
-  MessageBox("Sorry, someone else is using this docket. Try again later.");
+  if (LockDocket(DocketLockMode::Exclusive, "wxbdesk")) return gClaimed = true;
+  ShowDocketLockRefusal();
   return false;
+}
+
+void WatchDocketLock() {
+  if (!gClaimed || gAbandoned) return;
+  static bool watching = false;  // the message below waits for a key, which watches again
+  if (watching || DocketLockIntact()) return;
+  watching = true;
+  // Someone removed WXBFIL.LCK and another program took the docket with a new one: going
+  // on would write over its changes. Nothing more is written; what is stored stays stored.
+  gAbandoned = true;
+  MessageBox("WXBFIL.LCK was removed and another program has the docket now. I stop here.");
+  watching = false;
+  EndProgram(0);
 }
 
 void BeginDocketRun() {
@@ -101,7 +112,7 @@ void BeginDocketRun() {
 }
 
 void EndDocketRun() {
-  if (CallDepth != 0) return;
+  if (CallDepth != 0 || gAbandoned) return;
   CloseCodeFiles();
   if (DocketFile.open) CloseFile(DocketFile);
   for (DocketIndexId id : kIndexes) {
@@ -118,6 +129,7 @@ void StopDesk() {
 
 void ResetDocketRun() {
   gKeepMarker = false;
+  gAbandoned = false;
   gClaimed = false;
   UnlockDocket();
 }
