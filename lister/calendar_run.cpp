@@ -76,11 +76,9 @@ int RunCalendarExport(const ListerRequest& req) {
     std::_Exit(kCalendarFailed);
   });
   InitRecordManager();
-  if (!LockDocket(DocketLockMode::Shared, "wxblist")) {
-    std::string why = DocketLockRefusalText();
-    if (DocketLockRefused() == DocketLockRefusal::InUse && !DocketLockHolder().empty())
-      why += " In use by " + DocketLockHolder() + ".";
-    return Fail(why);
+  if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
+    const std::string holder = DocketLockHolder();
+    return Fail(DocketLockRefusalText() + (holder.empty() ? "" : " " + holder));
   }
   if (DocketMarkedOpen())
     return Fail("the docket wasn't closed properly; start wxbdesk once to check it");

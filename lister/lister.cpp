@@ -95,7 +95,7 @@ int RunLister(int argc, const char* const* argv) {
   SetCursor(false);
 
   // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared, "wxblist")) {
+  if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
     ShowDocketLockRefusal();
     SetCursor(true);

@@ -20,7 +20,7 @@ namespace {
 constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
                                       DocketIndexId::Attorney, DocketIndexId::RefNo};
 bool gKeepMarker = false;
-bool gClaimed = false;  // the marker is this program's to keep only once it holds the lock
+bool gClaimed = false;    // the marker is this program's to keep only once it holds the lock
 bool gAbandoned = false;  // the lock was lost to another program: write nothing more
 
 const char* Title(DocketIndexId id) {
@@ -81,7 +81,7 @@ void CheckAfterEarlierRun() {
 }  // namespace
 
 bool ClaimDocket() {
-  if (LockDocket(DocketLockMode::Exclusive, "wxbdesk")) return gClaimed = true;
+  if (LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) return gClaimed = true;
   ShowDocketLockRefusal();
   return false;
 }
@@ -91,10 +91,11 @@ void WatchDocketLock() {
   static bool watching = false;  // the message below waits for a key, which watches again
   if (watching || DocketLockIntact()) return;
   watching = true;
-  // Someone removed WXBFIL.LCK and another program took the docket with a new one: going
-  // on would write over its changes. Nothing more is written; what is stored stays stored.
+  // The lock file or the data file was removed or replaced and another program took the
+  // docket meanwhile: going on would write over its changes. Nothing more is written; what
+  // is stored stays stored, and the marker left behind has the next program check it.
   gAbandoned = true;
-  MessageBox("WXBFIL.LCK was removed and another program has the docket now. I stop here.");
+  MessageBox("Another program has this docket now (WXBFIL.LCK was removed). I stop here.");
   watching = false;
   EndProgram(0);
 }

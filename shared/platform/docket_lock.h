@@ -17,32 +17,40 @@ enum class DocketLockRefusal {
   None,
   InUse,      // another program holds it in a way that excludes this one
   NotAFile,   // WXBFIL.LCK is a folder, a pipe or the like
-  CannotOpen  // the lock file is there (or must be made) but cannot be opened: nobody can
-              // then be kept out, so nobody is let in
+  CannotOpen  // the lock file is there (or must be made) but cannot be opened or locked:
+              // nobody could then be kept out, so nobody is let in
 };
 
-// Takes the lock without waiting. Both kinds make the lock file where it is missing; a
-// reader in a folder it cannot write (a read-only share) works without one, since nobody
-// can change the docket from there either. The file locked is checked to be the one in the
-// folder afterwards (a file removed or replaced meanwhile is locked again). The exclusive
-// holder writes who it is into the file (user, host, process, program, since when), for
-// the message of whoever is turned away. Taking it again in the same program answers true.
-bool LockDocket(DocketLockMode mode, const char* program = "");
+// Takes the lock without waiting. Both kinds make the lock file where it is missing, with
+// the permissions of the guard file where that is there (whoever may change the docket
+// may lock it); only on a file system mounted read-only, where nobody can change the
+// docket, does a reader go on without one. The file locked is checked to be the one in
+// the folder afterwards (a file removed or replaced meanwhile is locked again).
+//
+// guard names a file the docket cannot be without (its data file): it is locked the same
+// way where it is there, so that a lock file removed while a program runs does not let a
+// second one in beside it.
+//
+// The exclusive holder writes who it is into the lock file (program, user, host, process,
+// since when) for the message of whoever is turned away. Taking it again in the same
+// program answers true.
+bool LockDocket(DocketLockMode mode, const char* program, const char* guard);
 DocketLockRefusal DocketLockRefused();
 bool DocketLockNotAFile();  // DocketLockRefused() == NotAFile
-// The DOS code of the failed open when the refusal is CannotOpen.
+// The DOS code of the failure when the refusal is CannotOpen.
 int DocketLockOpenError();
-// What to tell the user when LockDocket answered false, in one line (the holder, where
-// known, is DocketLockHolder's to say).
+// What to tell the user when LockDocket answered false, in one line.
 std::string DocketLockRefusalText();
-// Who holds the docket, as its holder wrote it ("jb on ws3, process 4242, wxbdesk, since
-// 12/23/26 09:14"); empty when nobody wrote it (a reader) or it cannot be read.
+// Who had the docket when LockDocket was turned away, as one line ("The docket is busy:
+// wxbdesk by jb on ws3 since 12/23/26 09:14."); empty when that is not known.
 std::string DocketLockHolder();
+// Gives the lock up; an exclusive holder first wipes its name from the lock file.
 void UnlockDocket();
 
-// Whether this program still holds its lock on the lock file that is in the folder. False
-// when the file was removed or replaced since: LockDocket then tries again, and fails when
-// another program has taken the new file meanwhile.
+// Whether this program still has the docket to itself (or shares it, for a reader): its
+// locks are on the lock file and the guard file that are in the folder now. A lock file
+// or guard file removed or replaced since is locked anew where nobody else has taken it;
+// false when another program has.
 bool DocketLockIntact();
 
 // Whether the marker is there (left by a program that did not finish).

@@ -22,9 +22,15 @@ std::function<void()>& StopHandler() {
 }
 }  // namespace
 
-void AddExitHook(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
-void ClearExitHooks() { Hooks().clear(); }
-void SetExitHandler(std::function<void(int)> handler) { Handler() = std::move(handler); }
+void AddExitHook(std::function<void()> hook) {
+  Hooks().push_back(std::move(hook));
+}
+void ClearExitHooks() {
+  Hooks().clear();
+}
+void SetExitHandler(std::function<void(int)> handler) {
+  Handler() = std::move(handler);
+}
 
 void EndProgram(int exitCode) {
   auto hooks = std::move(Hooks());
