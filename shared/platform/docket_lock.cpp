@@ -37,6 +37,7 @@ std::string gGuard;
 DocketLockRefusal gRefusal = DocketLockRefusal::None;
 int gOpenError = 0;
 std::string gHolder;
+std::time_t gSince = 0;  // when this program took the docket, kept when it locks anew
 
 // Opened without waiting: a pipe of that name would block a reader for ever.
 int OpenNoWait(const char* name, int flags) {
@@ -110,7 +111,7 @@ std::string IdentityLine() {
   line += '\t' + Printable(user && *user ? user : "someone", 24);
   line += '\t' + Printable(host[0] ? host : "this machine", 24);
   line += '\t' + std::to_string(::getpid());
-  line += '\t' + std::to_string(static_cast<long long>(std::time(nullptr)));
+  line += '\t' + std::to_string(static_cast<long long>(gSince));
   return line + '\n';
 }
 
@@ -291,6 +292,7 @@ bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
         gLockFd = fd;
         gGuardFd = guardFd;
         gMode = mode;
+        gSince = std::time(nullptr);
         if (mode == DocketLockMode::Exclusive) WriteIdentity(fd);
         return true;
       }
