@@ -84,7 +84,7 @@ int RunCalendarExport(const ListerRequest& req) {
   for (DocketIndexId id : {DocketIndexId::DueDate, DocketIndexId::Attorney}) {
     if (!open || (id == DocketIndexId::Attorney && req.attorney.empty())) continue;
     if (!TheFiles().Exists(DocketIndexName(id)) || DocketIndexMatches(id)) continue;
-    CloseAll();
+    CloseOpenDocketFiles();
     MarkDocketOpen();
     return Fail(std::string(DocketIndexName(id)) + " is damaged; start wxbdesk to repair it");
   }
