@@ -13,18 +13,11 @@
 #include "shared/terminal/terminal.h"
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
-
 // A stop between two steps: what is open is closed. The marker stays, so that the desk
 // program checks the docket at its next start.
 void StopConverter() {
   if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
-  if (DocketFile.open) CloseFile(DocketFile);
-  for (DocketIndexId id : kIndexes) {
-    IndexFile& ix = DocketIndexFile(id);
-    if (ix.data.open) CloseIndex(ix);
-  }
+  CloseOpenDocketFiles();
 }
 }  // namespace
 

@@ -331,7 +331,7 @@ std::string DocketLockRefusalText() {
     case DocketLockRefusal::None:
       break;
   }
-  return "Sorry, someone else is using this docket. Try again later.";
+  return kDocketInUseText;
 }
 
 std::string DocketLockHolder() {

@@ -9,6 +9,9 @@
 
 inline constexpr char kDocketLockName[] = "WXBFIL.LCK";
 inline constexpr char kDocketMarkerName[] = "WXBFIL.OPN";
+// What each program says when another program holds the docket.
+inline constexpr char kDocketInUseText[] =
+    "Sorry, someone else is using this docket. Try again later.";
 
 enum class DocketLockMode { Shared, Exclusive };
 
