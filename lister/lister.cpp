@@ -6,6 +6,7 @@
 
 #include "lister/options.h"
 #include "shared/calendar/date_settings.h"
+#include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
@@ -20,12 +21,14 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/fatal_box.h"
+#include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
 
 constexpr int kFileNotFound = 2;
+constexpr int kDamagedIndexCode = 1006;  // the record manager's "Index File is damaged"
 
 void TakeOptions(int argc, const char* const* argv) {
   // A display of fewer than eight colours stands for the monochrome video mode.
@@ -46,12 +49,29 @@ void TakeOptions(int argc, const char* const* argv) {
   EndWithFailure(kNotAFileCode, NotAFileText(name));
 }
 
+// The due-date index does not hold exactly the keys of the entries: no list is shown,
+// since one that leaves entries out would be trusted. The marker sends the desk program
+// to its check and repair at its next start.
+[[noreturn]] void EndDamagedIndex() {
+  CloseFile(DocketFile);
+  MarkDocketOpen();
+  const std::string text =
+      std::string(kDueDateIndexName) + " is damaged. Start wxbdesk to repair it.";
+  MessageBox(text);
+  SetCursor(true);
+  EndWithFailure(kDamagedIndexCode, text);
+}
+
 bool OpenListerFiles() {
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) {
     if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
     return false;
   }
+  // Every entry the list walks to is proved first: keys in order, each naming a live
+  // entry whose own key it is, and every live entry there.
+  if (TheFiles().Exists(kDueDateIndexName) && !DocketIndexMatches(DocketIndexId::DueDate))
+    EndDamagedIndex();
   OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
   const bool notAFile = AccessStatus == kNotAFileCode;
@@ -96,9 +116,9 @@ int RunLister(int argc, const char* const* argv) {
   SetCursor(false);
 
   // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared)) {
+  if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
-    MessageBox(kDocketInUseText);
+    ShowDocketLockRefusal();
     SetCursor(true);
     return 0;
   }
@@ -141,14 +161,23 @@ int RunLister(int argc, const char* const* argv) {
   SetColors(10, 0);
   ListingState st;
   ShowListing(st);
+  // The report is taken into memory and the docket let go before the printer is waited
+  // on: a slow or stuck print command never keeps the desk program out.
+  HoldPrinterOutput = st.printWanted;
   if (st.printWanted) PrintReport(st);
+  HoldPrinterOutput = false;
 
   CloseFile(DocketFile);
   CloseIndex(DueDateIndex);
+  UnlockDocket();
+  std::string notice = "the printer did not take the report";
+  const int code = st.printWanted ? SendHeldReport(notice) : ClosePrinter();
+  if (code == kPrintCommandStopped) {
+    ServeStopRequest();  // a stop request ended it: the program stops as asked
+    MessageBox("Printing stopped: the print command was ended.");
+  }
   Crt::ClrScr();
   SetCursor(true);
-  if (int code = ClosePrinter())
-    EndWithFailure(code,
-                   "the printer did not take the report (error " + std::to_string(code) + ").");
+  if (code != 0 && code != kPrintCommandStopped) EndWithFailure(code, notice);
   return 0;
 }

@@ -8,12 +8,18 @@
 
 #include "shared/listing/listing.h"
 
-// The printed lines of one entry (without line ends).
+// The printed lines of one entry (without line ends); control bytes of its texts are
+// printed as '?'.
 std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordNumber);
 
 // Asks for the printer until it is ready; false when the user bailed out with Esc. Every
 // printed report of the desk and the lister starts with it.
 bool WaitForPrinter();
 
+// Sends the report PrintReport made while HoldPrinterOutput was set, the printing notice
+// shown, and ends the print job. A print command that keeps it waiting is said in a
+// window and ended by Esc or a stop request (kPrintCommandStopped). 0, or the code of the
+// failure with its notice.
+int SendHeldReport(std::string& notice);
 // The whole report, from the readiness check to the trailer.
 void PrintReport(ListingState& st);

@@ -80,13 +80,9 @@ void WriteChar(uint8_t ch) {
     col = x1;
     row = y1;
   }
+  // Only line ends move the cursor; every other byte is its glyph (a stored text's BS or
+  // BEL is drawn, never obeyed; the bell is Console::Bell's).
   switch (ch) {
-    case 7:
-      c.Bell();
-      return;
-    case 8:
-      if (col > x1) --col;
-      break;
     case 10:
       if (row < y2)
         ++row;
