@@ -33,6 +33,10 @@ void PrevInOrder(char order, int32_t& recordNumber, IndexKey& key);
 // the order holds no entry at all.
 void StepForward(char order, int32_t& recordNumber);
 void StepBack(char order, int32_t& recordNumber);
-// Puts the order's position on this entry (recordNumber is the one wanted). Stops after
-// one full round with AccessOk false when the order does not hold it.
+// Puts the order's position on the item (key, recordNumber) in one descent; AccessOk false
+// (and no position) when the order does not hold it.
+void LocateInOrder(char order, int32_t recordNumber, IndexKey& key);
+// Puts the order's position on this entry (recordNumber is the one wanted), found by its
+// own key in that order. When the index does not hold it there, the order is walked; that
+// stops after one full round with AccessOk false when the order does not hold it at all.
 void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber);

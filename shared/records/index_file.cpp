@@ -115,9 +115,10 @@ void ReturnItem(const IndexItem& item, int32_t& recordRef, IndexKey& key) {
   key = item.Key;
 }
 
-// The first part of FindKey and SearchKey: down from the root, stopping at an exact
-// match; without one the cursor is left on the greatest entry below the key.
-void SearchWithPath(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
+// The first part of FindKey, SearchKey and LocateKey: down from the root, stopping at an
+// exact match of (key, tieBreak); without one the cursor is left on the greatest entry
+// below it. FindKey and SearchKey break ties with record 0, below every record.
+void SearchWithPath(IndexFile& ix, int32_t& recordRef, IndexKey& key, int32_t tieBreak = 0) {
   CutKey(ix, key);
   AccessOk = false;
   ix.CursorLevel = 0;
@@ -125,7 +126,7 @@ void SearchWithPath(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
   while (p != 0 && !AccessOk) {
     Descend(ix, p, 0);
     const IndexPage& page = PageOf(FetchPage(ix, p));
-    PageSearch s = SearchPage(ix, page, key, 0);
+    PageSearch s = SearchPage(ix, page, key, tieBreak);
     if (s.found) {
       recordRef = page.Item(s.K).RecordRef;
       s.R = s.K;
@@ -441,6 +442,16 @@ void SearchKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
   EnsureStarted();
   SearchWithPath(ix, recordRef, key);
   if (!AccessOk) NextKey(ix, recordRef, key);
+}
+
+void LocateKey(IndexFile& ix, int32_t recordRef, IndexKey& key) {
+  RoutineScope scope("LocateKey");
+  EnsureStarted();
+  int32_t found = 0;
+  SearchWithPath(ix, found, key, recordRef);
+  // Without duplicates the search matches the key alone.
+  if (AccessOk && found != recordRef) AccessOk = false;
+  if (!AccessOk) ix.CursorLevel = 0;
 }
 
 void NextKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {

@@ -214,8 +214,20 @@ class IndexProperty : public RecordsTest {
         result(false, -5, k);
         m.cursor.reset();
       }
+    } else if (op < 87) {
+      // The entry itself, found in one descent: where the walk over its equal keys ends.
+      what << "LocateKey '" << k << "' " << rec;
+      auto it = m.dup ? m.entries.find({k, rec}) : m.FirstWithKeyAtLeast(k);
+      const bool found = it != m.entries.end() && it->first == k && it->second == rec;
+      r = rec;
+      LocateKey(ix, rec, ik);
+      result(found, rec, k);
+      if (found)
+        m.cursor = *it;
+      else
+        m.cursor.reset();
     } else if (op < 98) {
-      bool next = op < 91;
+      bool next = op < 93;
       what << (next ? "NextKey" : "PrevKey");
       std::optional<Entry> want;
       if (next) {
