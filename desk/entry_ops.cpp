@@ -10,6 +10,7 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -82,8 +83,10 @@ void AddEntry(const DocketEntry& entry, int32_t& recordNumber) {
   DocketRecordBytes bytes = EncodeDocketEntry(stored);
   AddRec(DocketFile, recordNumber, bytes.data());
   AddKeysOfEntry(recordNumber, stored);
-  CloseDocketFiles();
-  OpenDocketFilesStep();
+  // On disk before the user goes on, without closing and reopening the five files; the
+  // colours are put back as a close would.
+  FlushDocketFiles();
+  SetColors(NormalColors.fg, NormalColors.bg);
 }
 
 void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {

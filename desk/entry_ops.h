@@ -6,8 +6,9 @@
 #include "shared/docket/docket_entry.h"
 #include "shared/records/index_file.h"
 
-// Stores a new entry with all its keys; its record number comes back. The docket files
-// are closed and reopened, so everything is on disk and no index has a position.
+// Stores a new entry with all its keys; its record number comes back. Everything is on
+// disk when it returns, the files stay open, no index has a position, and the normal
+// colours are set (as closing the docket files sets them).
 void AddEntry(const DocketEntry& entry, int32_t& recordNumber);
 // Rewrites the record and replaces only the keys whose fields changed. When the old
 // reference was empty and the reference changed, oldEntry.RefNo receives BlankKey.

@@ -47,7 +47,7 @@ int32_t CopyLiveRecords(DataFile& from) {
   const int32_t live = UsedRecordCount(from);
   int32_t copied = 0;
   for (int32_t r = 1; r < count; ++r) {
-    if (from.freeRecords.count(r)) continue;
+    if (RecordIsFree(from, r)) continue;
     GetRec(from, r, bytes.data());
     bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;  // the link of a live entry
     int32_t to = 0;

@@ -26,7 +26,7 @@ int DocketCheckResult::MismatchedIndexes() const {
 }
 
 bool IsLiveDocketRecord(int32_t record, DocketEntry& entry) {
-  if (DocketFile.freeRecords.count(record)) return false;
+  if (RecordIsFree(DocketFile, record)) return false;
   GetEntry(record, entry);
   return entry.RecordLink == 0;
 }
@@ -37,7 +37,7 @@ DocketCheckResult CheckDocketFiles() {
   const int32_t count = FileRecordCount(DocketFile);
   DocketEntry entry;
   for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
+    if (RecordIsFree(DocketFile, r)) continue;
     if (!IsLiveDocketRecord(r, entry)) {
       result.strayRecords.push_back(r);
       continue;

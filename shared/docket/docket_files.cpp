@@ -194,7 +194,7 @@ void RebuildDocketIndex(DocketIndexId id) {
   int32_t count = FileRecordCount(DocketFile);
   DocketEntry entry;
   for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;  // deleted: its slot is on the free chain
+    if (RecordIsFree(DocketFile, r)) continue;  // deleted: its slot is on the free chain
     GetEntry(r, entry);
     for (const DocketKey& k : KeysOfEntry(entry)) {
       if (k.index != id) continue;

@@ -387,7 +387,7 @@ void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
   if (keyLength > kMaxKeyLen || keyLength < 0) Fail(f, 0, RecordCode::kKeyTooLong);
   ReadHeader(f, static_cast<uint16_t>(size), RecordCode::kPageSizeMismatch);
   if (f.RootPage != 0 &&
-      (f.RootPage < 1 || f.RootPage >= f.RecordCount || f.freeRecords.count(f.RootPage)))
+      (f.RootPage < 1 || f.RootPage >= f.RecordCount || f.RootPage == f.FreeHead))
     Damaged(ix, f.RootPage);
   ix.AllowDuplicates = duplicates != 0;
   ix.KeyLength = static_cast<uint8_t>(keyLength);

@@ -99,7 +99,7 @@ class FaultTest : public DurabilityTest {
 
   void Check(Op op, Fault fault) {
     const std::set<std::string> steps =
-        op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "CloseFile", "CloseIndex"}
+        op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "FlushFile", "FlushIndex"}
                       : std::set<std::string>{"DeleteKey", "DeleteRec", "FlushFile", "FlushIndex"};
     const bool freeSlot = fault != Fault::DiskFull;
     // A run without a fault first: how many writes, and how much each one grows a file.

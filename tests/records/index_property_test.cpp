@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "records/records_fixture.h"
+#include "shared/records/records_internal.h"
 
 namespace {
 using Entry = std::pair<std::string, int32_t>;  // std::string orders bytes as unsigned
@@ -104,9 +105,10 @@ TreeShape CheckTree(IndexFile& ix, const Model& m) {
   if (err.str().empty() && pages.size() + freePages.size() != size_t(f.RecordCount - 1))
     err << "pages lost: " << f.RecordCount - 1 << " in the file, " << pages.size()
         << " in the tree, " << freePages.size() << " free";
-  if (err.str().empty() &&
-      std::set<int32_t>(f.freeRecords.begin(), f.freeRecords.end()) != freePages)
-    err << "the remembered free set differs from the chain";
+  // What the run remembers as free (the pages it released) is on the chain.
+  for (int32_t p = 1; p < f.RecordCount && err.str().empty(); ++p)
+    if (records_detail::KnownFree(f, p) && !freePages.count(p))
+      err << "page " << p << " remembered free, not on the chain";
   shape.error = err.str();
   shape.depth = leafDepth == -1 ? 0 : leafDepth;
   return shape;
