@@ -281,14 +281,19 @@ class IndexProperty : public RecordsTest {
 struct Config {
   int keyLength;
   bool dup;
+  int slots;  // the small stack evicts all the time, the default one seldom
 };
 
 TEST_F(IndexProperty, RandomOperationsMatchTheModelAndKeepTheTreeSound) {
-  const Config configs[] = {{30, false}, {18, true}, {15, true}, {15, false}};
+  const Config configs[] = {{30, false, kSmallPageStackSlots},
+                            {18, true, kSmallPageStackSlots},
+                            {15, true, kPageStackSlots},
+                            {15, false, kPageStackSlots}};
   for (const Config& c : configs) {
-    SCOPED_TRACE(testing::Message() << "key length " << c.keyLength << " duplicates " << c.dup);
+    SCOPED_TRACE(testing::Message() << "key length " << c.keyLength << " duplicates " << c.dup
+                                    << " slots " << c.slots);
     ResetRecordManager();
-    InitRecordManager();
+    InitRecordManager(c.slots);
     m = Model();
     maxDepth = 0;
     Start(c.keyLength, c.dup, 1234u + c.keyLength + c.dup);
@@ -307,6 +312,8 @@ TEST_F(IndexProperty, RandomOperationsMatchTheModelAndKeepTheTreeSound) {
 // Enough entries for a fourth level: the pages fill to the minimum when keys come in
 // ascending order, so about 48,000 entries make the root split a third time.
 TEST_F(IndexProperty, FourLevelTreeGrowsAndShrinksSoundly) {
+  ResetRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   Start(18, true, 99);
   int32_t rec = 0;
   auto deep = [this] { return CheckTree(ix, m); };

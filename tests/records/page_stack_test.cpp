@@ -31,7 +31,7 @@ int WalkAll(IndexFile& ix) {
 TEST_F(PageStackTest, SlotsAreTakenLeastRecentlyUsedFirst) {
   BuildIndex("A.IX", 15, 57);  // root 3 over leaves 1 and 2
   ResetRecordManager();
-  InitRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   std::vector<int> order(29);
   std::iota(order.begin(), order.end(), 1);
   EXPECT_EQ(PageStackOrder(), order);
@@ -57,6 +57,8 @@ TEST_F(PageStackTest, SlotsAreTakenLeastRecentlyUsedFirst) {
 }
 
 TEST_F(PageStackTest, ChangedPagesReachTheDiskOnlyWhenTheirSlotIsTaken) {
+  ResetRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   BuildIndex("A.IX", 15, 57);
   BuildIndex("B.IX", 30, 2000);  // far more pages than slots
   const std::vector<uint8_t> bBefore = FileBytes("B.IX");
