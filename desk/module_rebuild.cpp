@@ -95,12 +95,16 @@ bool OpenDocketDataOnly() {
 void RebuildAllDocketIndexes() {
   OpenProgress("Rebuilding the indexes");
   ShowProgress(1, Count(UsedRecordCount(DocketFile), "entry", "entries"));
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    ShowProgress(static_cast<int>(i) + 3, std::string(kIndexTitles[i]) + "...");
-    RebuildDocketIndex(kIndexes[i]);
-    FlushIndex(DocketIndexFile(kIndexes[i]));
-    ShowProgress(static_cast<int>(i) + 3, std::string(kIndexTitles[i]) + " done");
-  }
+  auto line = [](DocketIndexId id) { return static_cast<int>(id) + 3; };
+  auto title = [](DocketIndexId id) { return std::string(kIndexTitles[static_cast<size_t>(id)]); };
+  // One pass over the data file gathers the keys of all four.
+  RebuildDocketIndexes(
+      {true, true, true, true},
+      [&](DocketIndexId id) { ShowProgress(line(id), title(id) + "..."); },
+      [&](DocketIndexId id) {
+        FlushIndex(DocketIndexFile(id));
+        ShowProgress(line(id), title(id) + " done");
+      });
   CloseProgress();
 }
 

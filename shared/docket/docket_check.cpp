@@ -70,11 +70,14 @@ DocketCheckResult CheckDocketFiles() {
 void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIndexId)) {
   for (int32_t r : check.strayRecords) DeleteRec(DocketFile, r);
   FlushFile(DocketFile);
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    if (check.indexMatches[i]) continue;
-    if (progress) progress(kIndexes[i]);
-    RebuildDocketIndex(kIndexes[i]);
-    CloseIndex(DocketIndexFile(kIndexes[i]));
-  }
+  std::array<bool, 4> rebuild{};
+  for (size_t i = 0; i < std::size(kIndexes); ++i) rebuild[i] = !check.indexMatches[i];
+  // One pass over the data file for all the indexes that need it.
+  RebuildDocketIndexes(
+      rebuild,
+      [&](DocketIndexId id) {
+        if (progress) progress(id);
+      },
+      [](DocketIndexId id) { CloseIndex(DocketIndexFile(id)); });
   AccessOk = true;
 }

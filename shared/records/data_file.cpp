@@ -256,6 +256,18 @@ void GetRec(DataFile& f, int32_t r, void* buffer) {
   if (got < f.RecordSize) Fail(f, r, RecordCode::kDiskRead);
 }
 
+void GetRecs(DataFile& f, int32_t first, int32_t count, void* buffer) {
+  RoutineScope scope("GetRec");
+  if (!f.open) Fail(f, first, 103);
+  if (first < 0 || count < 0) Fail(f, first, RecordCode::kDiskRead);
+  const size_t want = static_cast<size_t>(count) * f.RecordSize;
+  size_t got = 0;
+  AccessStatus = static_cast<int16_t>(
+      TheFiles().Read(f.handle, static_cast<int64_t>(first) * f.RecordSize, buffer, want, got));
+  CheckStatus(f, first);
+  if (got < want) Fail(f, first + static_cast<int32_t>(got / f.RecordSize), RecordCode::kDiskRead);
+}
+
 void PutRec(DataFile& f, int32_t r, const void* buffer) {
   RoutineScope scope("PutRec");
   if (!f.open) Fail(f, r, 103);

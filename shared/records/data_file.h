@@ -58,6 +58,9 @@ void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize);
 void CloseFile(DataFile& f);
 // Reads record r (RecordSize bytes) into buffer; a short read is fatal (100).
 void GetRec(DataFile& f, int32_t r, void* buffer);
+// Reads records first..first+count-1 into buffer in one step (count x RecordSize bytes);
+// for walks over the whole file. A short read is fatal (100).
+void GetRecs(DataFile& f, int32_t first, int32_t count, void* buffer);
 // Writes RecordSize bytes of buffer as record r; a short write is fatal (101).
 void PutRec(DataFile& f, int32_t r, const void* buffer);
 // Stores buffer in a recycled record (the most recently deleted) or a new one at the end.

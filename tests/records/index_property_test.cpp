@@ -367,3 +367,64 @@ TEST_F(IndexProperty, FourLevelTreeGrowsAndShrinksSoundly) {
   CloseIndex(ix);
 }
 }  // namespace
+
+namespace {
+// Whole indexes built bottom-up from sorted keys: for every size around the points where a
+// level gains a page or the tree a level, the tree holds exactly the entries given (each
+// pair once), keeps every invariant of a tree AddKey makes, and goes on to take adds and
+// deletes like one. The sorts are given little memory, so the large ones spill runs.
+TEST_F(IndexProperty, BulkBuiltIndexesAreSoundTreesWithTheirEntries) {
+  std::vector<size_t> sizes;
+  for (size_t n = 0; n <= 240; ++n) sizes.push_back(n);
+  for (size_t n = 3180; n <= 3330; ++n) sizes.push_back(n);
+  sizes.push_back(20000);
+  sizes.push_back(185193);  // one more than three full levels hold
+  const Config configs[] = {{15, true, kPageStackSlots}, {8, false, kSmallPageStackSlots}};
+  for (const Config& c : configs) {
+    for (size_t n : sizes) {
+      SCOPED_TRACE(testing::Message() << "size " << n << " key length " << c.keyLength);
+      ResetRecordManager();
+      InitRecordManager(c.slots);
+      m = Model();
+      maxDepth = 0;
+      Start(c.keyLength, c.dup, static_cast<uint32_t>(n));
+      KeySorter sorter(c.keyLength, c.dup, "PROP.SRT", n > 10000 ? 256 << 10 : 64 << 10);
+      // Few distinct keys, so equal keys cross page and run boundaries; some pairs twice.
+      for (size_t i = 0; i < n; ++i) {
+        std::string key = "K" + std::to_string(rng() % (n / 20 + 2));
+        if (rng() % 9 == 0) key += "-LONGER-THAN-THE-KEY";
+        const int32_t rec = n > 100000 ? static_cast<int32_t>(i) + 1
+                                       : 1 + static_cast<int32_t>(rng() % (3 * n + 10));
+        sorter.Add(IndexKey(key), rec);
+        const std::string cut = m.Cut(key);
+        if (c.dup) {
+          m.entries.insert({cut, rec});
+        } else {
+          auto it = m.FirstWithKeyAtLeast(cut);
+          if (it != m.entries.end() && it->first == cut) {
+            if (it->second > rec) {
+              m.entries.erase(it);
+              m.entries.insert({cut, rec});
+            }
+          } else {
+            m.entries.insert({cut, rec});
+          }
+        }
+      }
+      BuildIndex(ix, sorter);
+      ASSERT_FALSE(std::filesystem::exists("PROP.SRT"));
+      TreeShape shape = CheckTree(ix, m);
+      ASSERT_EQ(shape.error, "");
+      if (m.entries.size() > 185192) {
+        EXPECT_EQ(shape.depth, 4);
+      }
+      // Full pages: no more pages than the entries need.
+      ASSERT_LE(FileRecordCount(ix.data) - 1, static_cast<int32_t>(m.entries.size() / 50 + 3));
+      const int steps = n > 10000 ? 200 : 12;
+      for (int i = 0; i < steps; ++i)
+        ASSERT_TRUE(CheckedStep(6, 8, 1000000, n < 10000 || i % 20 == 0, 50, 40)) << "step " << i;
+      CloseIndex(ix);
+    }
+  }
+}
+}  // namespace
