@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/code_files.h"
+#include "desk/codes/code_files.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/files.h"
 #include "shared/platform/memory_files.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/calendar/date_text.h"
 #include "shared/dates/date_entry.h"
-#include "shared/dates/date_text.h"
 #include "shared/docket/config.h"
 #include "shared/platform/files.h"
 #include "shared/platform/memory_files.h"

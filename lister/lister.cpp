@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lister/options.h"
-#include "shared/dates/date_settings.h"
+#include "shared/calendar/date_settings.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
@@ -14,6 +14,7 @@
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/docket_lock.h"
+#include "shared/platform/files.h"
 #include "shared/platform/printer.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
@@ -37,12 +38,24 @@ void TakeOptions(int argc, const char* const* argv) {
   ListerRules = true;
 }
 
+// A name that is there as something other than a plain file: said, and the end.
+[[noreturn]] void EndNotAFile(const std::string& name) {
+  MessageBox(NotAFileText(name));
+  SetCursor(true);
+  EndWithFailure(kNotAFileCode, NotAFileText(name));
+}
+
 bool OpenListerFiles() {
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
-  if (!AccessOk) return false;
+  if (!AccessOk) {
+    if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
+    return false;
+  }
   OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
+  const bool notAFile = AccessStatus == kNotAFileCode;
   CloseFile(DocketFile);
+  if (notAFile) EndNotAFile(kDueDateIndexName);
   return false;
 }
 
@@ -59,6 +72,7 @@ bool ReadConfiguration() {
     }
     // Only a missing file is offered for creation; anything else would replace a file
     // that is there but unreadable.
+    if (code == kNotAFileCode) EndNotAFile(kConfigFileName);
     if (code != kFileNotFound)
       EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
     uint8_t key = 0;
@@ -81,6 +95,7 @@ int RunLister(int argc, const char* const* argv) {
 
   // The desk or the converter may be changing the files under us.
   if (!LockDocket(DocketLockMode::Shared)) {
+    if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
     MessageBox("Sorry, someone else is using this docket. Try again later.");
     SetCursor(true);
     return 0;

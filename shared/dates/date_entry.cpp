@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "shared/dates/date_settings.h"
-#include "shared/dates/holidays.h"
+#include "shared/calendar/date_moves.h"
+#include "shared/calendar/date_settings.h"
+#include "shared/calendar/holidays.h"
+#include "shared/calendar/reserved_dates.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
@@ -61,10 +63,12 @@ uint8_t CheckDueDate(DateText& date) {
   Crt::Write(".");
 
   const DateText typed = date;
-  PString<255> ignored;
-  do {
-    AddDays(date, step);
-  } while (FindHoliday(date.view(), ignored));
+  MoveOffClosedDays(date, step);
+  if (step == 1 && CourtCalendar == HolidayCalendar::FixedTen &&
+      SomeStateCourtsOpenOn(name.view())) {
+    SetLetterColor(11, false);
+    Crt::WriteAt(3, 4, "Some state courts are open on " + name.str() + ".");
+  }
 
   Crt::GotoXY(3, 3);
   Crt::Write("Due Date moved to ");
@@ -123,47 +127,6 @@ bool CheckDateRange(std::string_view date) {
     bad = true;
   }
   return bad;
-}
-
-bool ReadReservedDates(ReservedDateTable& dates) {
-  dates = {};
-  Files& fs = TheFiles();
-  Files::Handle h;
-  if (fs.Open(kReservedDatesFile, OpenMode::ReadOnly, h) != 0) return false;
-  uint8_t table[kReservedRecordBytes] = {};
-  size_t got = 0;
-  int rc = fs.Read(h, 0, table, sizeof table, got);
-  int closeRc = fs.Close(h);
-  if (rc == 0) rc = closeRc;
-  if (rc != 0) EndProgram(rc);
-  for (size_t i = 0; i < got / 7; ++i) {
-    const uint8_t* entry = table + 7 * i;
-    // A length beyond the six digits an entry has room for is damage, not a date.
-    if (entry[0] > 6) continue;
-    dates[i] = std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]);
-  }
-  return true;
-}
-
-int WriteReservedDates(const ReservedDateTable& dates) {
-  uint8_t table[kReservedRecordBytes] = {};
-  for (size_t i = 0; i < dates.size(); ++i) dates[i].Encode(table + 7 * i);
-  Files& fs = TheFiles();
-  Files::Handle h;
-  if (int rc = fs.Open(kReservedDatesFile, OpenMode::Create, h)) return rc;
-  int rc = fs.Write(h, 0, table, sizeof table);
-  int closeRc = fs.Close(h);
-  return rc ? rc : closeRc;
-}
-
-bool IsReservedDate(std::string_view date) {
-  if (date.empty()) return false;
-  ReservedDateTable dates;
-  if (!ReadReservedDates(dates)) return false;
-  for (const DateText& d : dates) {
-    if (!d.empty() && d.view() == date) return true;
-  }
-  return false;
 }
 
 void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_view code,
@@ -230,6 +193,10 @@ void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_vie
       PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
       if (answer == 'N') continue;
     }
+    // Reserved dates that cannot be read count as none; something else under the file's
+    // name is said, so that it is not taken for an empty table unseen.
+    if (due && TheFiles().NotAFile(kReservedDatesFile))
+      MessageBox(NotAFileText(kReservedDatesFile));
     if (due && IsReservedDate(entered.view())) {
       Beep();
       PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),
@@ -245,31 +212,9 @@ void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_vie
 }
 
 void AddTime(DateText& date, char unit, int16_t amount) {
-  int32_t n = amount;
-  if (unit == 'W') {
-    n *= 7;
-    unit = 'D';
-  }
-  int32_t limit = unit == 'Y' ? 99 : unit == 'M' ? 1188 : unit == 'D' ? 30000 : INT32_MAX;
-  if (n < 0 && -n > limit) {
+  if (!AddTimeUnits(date, unit, amount)) {
     MessageBox("You can't subtract that much time.");
     return;
-  }
-  switch (unit) {
-    case 'Y':
-      AddYears(date, n);
-      break;
-    case 'M':
-      if (n < 0)
-        SubtractMonths(date, n);
-      else
-        AddMonths(date, n);
-      break;
-    case 'D':
-      AddDays(date, n);
-      break;
-    default:
-      break;
   }
   CheckDueDate(date);
 }

@@ -5,11 +5,7 @@
 #include <string>
 
 #include "shared/platform/files.h"
-#include "shared/platform/program.h"
 #include "shared/records/access.h"
-#include "shared/screen/colors.h"
-#include "shared/screen/menus.h"
-#include "shared/screen/screen_state.h"
 
 DataFile DocketFile;
 IndexFile ClientIndex;
@@ -18,38 +14,13 @@ IndexFile AttorneyIndex;
 IndexFile RefNoIndex;
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
-constexpr int kDuplicates = 1;
+constexpr const auto& kIndexes = kDocketIndexes;
+constexpr int kDuplicates = kDocketIndexDuplicates;
 
 void MakeDocketIndex(DocketIndexId id) {
   MakeIndex(DocketIndexFile(id), DocketIndexName(id), DocketIndexKeyLength(id), kDuplicates);
 }
 
-// What the desk can say about a file set with pieces missing.
-const char* IndexLabel(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return "client";
-    case DocketIndexId::DueDate:
-      return "due date";
-    case DocketIndexId::Attorney:
-      return "attorney";
-    case DocketIndexId::RefNo:
-      return "ref. no.";
-  }
-  return "";
-}
-// A file that is there but cannot be opened (no permission, too many files): the desk
-// cannot work without it.
-[[noreturn]] void CannotOpen(const char* name) {
-  for (DocketIndexId id : kIndexes) {
-    if (DocketIndexFile(id).data.open) CloseIndex(DocketIndexFile(id));
-  }
-  if (DocketFile.open) CloseFile(DocketFile);
-  MessageBox(std::string("I can't open ") + name + ". Check it, then start again.");
-  EndProgram(0);
-}
 }  // namespace
 
 IndexFile& DocketIndexFile(DocketIndexId id) {
@@ -120,55 +91,18 @@ bool OpenDocketFiles() {
 void CloseDocketFiles() {
   CloseFile(DocketFile);
   for (DocketIndexId id : kIndexes) CloseIndex(DocketIndexFile(id));
-  SetColors(NormalColors.fg, NormalColors.bg);
+}
+
+void CloseOpenDocketFiles() {
+  for (DocketIndexId id : kIndexes) {
+    if (DocketIndexFile(id).data.open) CloseIndex(DocketIndexFile(id));
+  }
+  if (DocketFile.open) CloseFile(DocketFile);
 }
 
 void FlushDocketFiles() {
   FlushFile(DocketFile);
   for (DocketIndexId id : kIndexes) FlushIndex(DocketIndexFile(id));
-}
-
-void OpenDocketFilesStep() {
-  Files& files = TheFiles();
-  bool dataThere = files.Exists(kDocketDataName);
-  bool missing[4] = {};
-  int missingCount = 0;
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    missing[i] = !files.Exists(DocketIndexName(kIndexes[i]));
-    missingCount += missing[i];
-  }
-
-  if (!dataThere && missingCount == 4) {
-    CreateDocketFiles('B');  // first run here: a new, empty docket
-    return;
-  }
-  if (!dataThere) {
-    // A new data file would hide the loss of every entry behind the surviving indexes.
-    MessageBox("WXBFIL.DAT is missing. Restore it, then start again.");
-    EndProgram(0);
-  }
-
-  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
-  if (!AccessOk) CannotOpen(kDocketDataName);
-  std::string rebuilt;
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    DocketIndexId id = kIndexes[i];
-    if (missing[i]) {
-      RebuildDocketIndex(id);
-      // The rebuilt index goes to disk now, so that a crash later does not lose it again.
-      FlushIndex(DocketIndexFile(id));
-      rebuilt = IndexLabel(id);
-    } else {
-      OpenIndex(DocketIndexFile(id), DocketIndexName(id), DocketIndexKeyLength(id), kDuplicates);
-      if (!AccessOk) CannotOpen(DocketIndexName(id));
-    }
-  }
-  if (missingCount == 1) {
-    MessageBox("The " + rebuilt + " index was missing. I rebuilt it from WXBFIL.DAT.");
-  } else if (missingCount > 1) {
-    MessageBox(std::to_string(missingCount) +
-               " docket indexes were missing. I rebuilt them from WXBFIL.DAT.");
-  }
 }
 
 void GetEntry(int32_t recordNumber, DocketEntry& entry) {

@@ -17,6 +17,12 @@ inline constexpr char kDueDateIndexName[] = "WXBFIL.IXD";
 inline constexpr char kAttorneyIndexName[] = "WXBFIL.IXY";
 inline constexpr char kRefNoIndexName[] = "WXBFIL.IXR";
 
+// The four indexes in the order they are made, opened and checked.
+inline constexpr DocketIndexId kDocketIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
+                                                   DocketIndexId::Attorney, DocketIndexId::RefNo};
+// Every docket index holds equal keys (the same client, date or initials).
+inline constexpr int kDocketIndexDuplicates = 1;
+
 extern DataFile DocketFile;
 extern IndexFile ClientIndex;
 extern IndexFile DueDateIndex;
@@ -32,16 +38,12 @@ int DocketIndexKeyLength(DocketIndexId id);
 void CreateDocketFiles(char selector);
 // Opens the five files as they are; false (and nothing left open) when one is missing.
 bool OpenDocketFiles();
-// Closes the five files (everything cached goes to disk), then the normal colours.
+// Closes the five files (everything cached goes to disk).
 void CloseDocketFiles();
+// Closes whichever of the five files are open (after a failed open, or to be sure).
+void CloseOpenDocketFiles();
 // Everything changed so far is on disk; the files stay open.
 void FlushDocketFiles();
-
-// Desk start-up step. Opens the five files; a missing set is created as a new docket, a
-// missing index is rebuilt from the data file's live entries (and the user told). When
-// the data file is missing but indexes are present nothing is created over them: the
-// user is told and the program ends.
-void OpenDocketFilesStep();
 
 // One entry read from / written to DocketFile.
 void GetEntry(int32_t recordNumber, DocketEntry& entry);

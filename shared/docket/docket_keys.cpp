@@ -1,6 +1,6 @@
 #include "shared/docket/docket_keys.h"
 
-#include "shared/dates/date_text.h"
+#include "shared/calendar/date_text.h"
 
 namespace {
 // Only a-z change; every other byte (the PC's accented letters included) stays.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shared/dates/date_text.h"
+#include "shared/calendar/date_text.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/platform/console.h"

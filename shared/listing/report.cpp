@@ -1,6 +1,6 @@
 #include "shared/listing/report.h"
 
-#include "shared/dates/date_text.h"
+#include "shared/calendar/date_text.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/printer_setup.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/screen_fixture.h"
-#include "shared/dates/date_settings.h"
+#include "shared/calendar/date_settings.h"
 #include "shared/dates/search_prompt.h"
 #include "shared/platform/clock.h"
 #include "shared/platform/keys.h"
@@ -305,6 +305,32 @@ TEST_F(DateEntryTest, MoveDirectionsAndTheCancelKey) {
     EXPECT_TRUE(named) << c.date;
     EXPECT_EQ(WindowStack.depth, 0);
   }
+}
+
+TEST_F(DateEntryTest, AForwardMoveOffADayStateCourtsKeepOpenIsWarnedOfWithTheFixedTen) {
+  const char* const kWarning = "Some state courts are open on ";
+  struct Case {
+    HolidayCalendar calendar;
+    char direction;
+    const char* date;
+    bool warned;
+  } cases[] = {
+      {HolidayCalendar::FixedTen, 'F', "261012", true},   // Columbus Day
+      {HolidayCalendar::FixedTen, 'F', "261111", true},   // Veterans Day
+      {HolidayCalendar::FixedTen, 'B', "261012", false},  // moving back is never late
+      {HolidayCalendar::FixedTen, 'F', "261126", false},  // Thanksgiving: closed everywhere
+      {HolidayCalendar::Federal, 'F', "261012", false},   // the court's own calendar
+  };
+  for (const Case& c : cases) {
+    MoveDirection = c.direction;
+    CourtCalendar = c.calendar;
+    DateText date(c.date);
+    bool warned = true;
+    feed.Look([&] { warned = con.Find(kWarning); }).Char(Ascii::Enter);
+    CheckDueDate(date);
+    EXPECT_EQ(warned, c.warned) << c.date << " " << c.direction;
+  }
+  ResetDateSettings();
 }
 
 TEST_F(DateEntryTest, BusinessDaysAndTheHContextOpenNoNotice) {

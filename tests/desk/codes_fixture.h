@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "desk/code_files.h"
-#include "desk/codes.h"
-#include "desk/entry_form.h"
+#include "desk/codes/code_files.h"
+#include "desk/codes/codes.h"
+#include "desk/entry/entry_form.h"
 #include "docket/docket_fixture.h"
 #include "shared/platform/keys.h"
 #include "shared/platform/program.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "desk/entry_form.h"
-#include "desk/shell.h"
+#include "desk/entry/entry_form.h"
+#include "desk/forms/docket_open.h"
+#include "desk/shell/shell.h"
 #include "docket/docket_fixture.h"
 #include "shared/platform/keys.h"
 #include "shared/screen/screen_state.h"

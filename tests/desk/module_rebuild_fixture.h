@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "desk/entry_ops.h"
-#include "desk/shell.h"
+#include "desk/entry/entry_ops.h"
+#include "desk/shell/shell.h"
 #include "docket/docket_fixture.h"
 #include "shared/platform/keys.h"
 

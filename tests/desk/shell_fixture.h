@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/shell.h"
+#include "desk/shell/shell.h"
 #include "screen/key_feed.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/keys.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "shared/dates/date_settings.h"
+#include "shared/calendar/date_settings.h"
 #include "shared/platform/files.h"
 
 namespace {

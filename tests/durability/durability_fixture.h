@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "desk/docket_run.h"
-#include "desk/shell.h"
+#include "desk/shell/docket_run.h"
+#include "desk/shell/shell.h"
 #include "docket/docket_fixture.h"
 #include "shared/docket/docket_check.h"
 #include "shared/platform/docket_lock.h"

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <set>
 
-#include "desk/entry_ops.h"
+#include "desk/entry/entry_ops.h"
+#include "desk/forms/docket_open.h"
 #include "durability/durability_fixture.h"
 #include "shared/records/access.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/code_files.h"
+#include "desk/codes/code_files.h"
 #include "docket/docket_fixture.h"
 #include "formats/layout_bytes.h"
 

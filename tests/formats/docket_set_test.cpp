@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/entry_ops.h"
+#include "desk/entry/entry_ops.h"
 #include "docket/docket_fixture.h"
 
 namespace {

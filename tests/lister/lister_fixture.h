@@ -13,8 +13,8 @@
 
 #include "lister/lister.h"
 #include "screen/key_feed.h"
-#include "shared/dates/date_settings.h"
-#include "shared/dates/date_text.h"
+#include "shared/calendar/date_settings.h"
+#include "shared/calendar/date_text.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"

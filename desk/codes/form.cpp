@@ -1,0 +1,152 @@
+// The code data entry form, adding a code, and the docket entry form's code look-up.
+#include <string>
+
+#include "desk/codes/codes.h"
+#include "desk/forms/form_pieces.h"
+#include "shared/docket/config.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/crt.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+
+namespace {
+constexpr int kAddCodeHelpPage = 33;
+// Table entries are 16-bit: a record number beyond this could not be listed.
+constexpr int32_t kMaxPointerRecord = INT16_MAX;
+
+// The value of field 1..6 written back after editing.
+void RewriteField(const DocketEntry& e, int field) {
+  switch (field) {
+    case 1:
+      WriteLineValue(25, 8, e.Client.view());
+      break;
+    case 2:
+      Crt::WriteAt(25, 10, Padded(e.Matter.view(), 50));
+      break;
+    case 3:
+    case 4:
+    case 5:
+      Crt::WriteAt(kAttorneyColumns[field - 3], 12, Padded(e.Attorneys[field - 3].view(), 3));
+      break;
+    default:
+      WriteLineValue(61, 12, e.RefNo.view());
+  }
+}
+}  // namespace
+
+void ShowCodeForm(const DocketEntry& entry) {
+  DrawFormHeading(27, "Code Data Entry Form");
+  SetColors(11, 0);
+  WriteLineValue(25, 8, entry.Client.view());
+  WriteLineValue(25, 10, entry.Matter.view());
+  for (int i = 0; i < 3; ++i) {
+    Crt::WriteAt(kAttorneyColumns[i], 12, Padded(entry.Attorneys[i].view(), 3));
+  }
+  WriteLineValue(61, 12, entry.RefNo.view());
+  Crt::GotoXY(1, 23);
+  Crt::ClrEol();
+  ShowKeyBar(false);  // the same keys as the docket entry form's bar without F9
+}
+
+void CodeForm(DocketEntry& entry, uint8_t& key) {
+  const uint8_t savedContext = HelpContext;
+  HelpContext = 'B';
+  ShowCodeForm(entry);
+  const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
+  const CharSet exits{5, 9, 13, 24, 26, 27};
+  int field = 1;
+  for (;;) {
+    const bool visited = field <= 2 || field == 6 || field - 2 <= opt.AttorneyFields;
+    if (visited) {
+      SetReverseColors(11, 1);
+      switch (field) {
+        case 1:
+          EditField(entry.Client, 50, 25, 8, exits, key);
+          break;
+        case 2:
+          EditField(entry.Matter, 50, 25, 10, exits, key);
+          break;
+        case 3:
+        case 4:
+        case 5:
+          EditAttorneyField(entry.Attorneys[field - 3], field - 3, opt, exits, key);
+          break;
+        default:
+          EditField(entry.RefNo, 15, 61, 12, exits, key);
+      }
+      SetColors(11, 0);
+      RewriteField(entry, field);
+    }
+    bool wrapped = false;
+    if (key == 9 || key == 13 || key == 24) {
+      wrapped = field == 6;
+      field = wrapped ? 1 : field + 1;
+    } else if (key == 5) {
+      field = field == 1 ? 6 : field - 1;
+    }
+    if (key == 26 || key == 27 || (key == 13 && wrapped)) break;
+  }
+  HelpContext = savedContext;
+}
+
+bool AddCode(DocketEntry& entry, uint8_t& key) {
+  if (CodeCount >= kMaxCodes) {
+    MessageBox("I can't add another code -- you've got to give me some room.");
+    return false;
+  }
+  if (EnteredCode.empty()) {
+    MessageBox("You didn't give me a code, so I didn't add one.");
+    return false;
+  }
+  if (CodePointerCount() > kMaxPointerRecord) {
+    MessageBox("No room for more codes until the code files are rebuilt.");
+    return false;
+  }
+  if (entry.Client.empty()) {
+    CodeForm(entry, key);
+    if (key == 27) return false;
+  }
+  int32_t offset = 0;
+  AppendCodeDetail(entry, offset);
+  // The details and the code's record first, then the table that names it: stopped in
+  // between, the files hold an unused record, never a table entry pointing past the end.
+  const int32_t r = CodePointerCount();
+  CodeBuffer.Code = CodeText(EnteredCode.view());  // nothing of an earlier code behind it
+  CodeBuffer.Offset = offset;
+  WriteCodePointer(r);
+  InsertCodeAt(CodePosition);
+  CodeTable[CodePosition] = static_cast<int16_t>(r);
+  SaveCodeFiles();
+  return true;
+}
+
+void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
+  if (!OpenCodeFiles()) {
+    key = 27;
+    return;
+  }
+  EnterCode(true, key);
+  if (key == 27) {
+    CloseCodeFiles();
+    return;
+  }
+  uint8_t found = 0;
+  FindCode(found);
+  bool have = found == 1;
+  if (!have) {
+    do {
+      PromptBar("No code found.  Add this code? (Y/N/Help)", CharSet{18, 27} + CharSet::Of("HNY"),
+                key);
+      if (key == 18 || key == 'H') CallHelp(kAddCodeHelpPage);
+    } while (key != 27 && key != 'N' && key != 'Y');
+    if (key != 'Y') {
+      CloseCodeFiles();
+      return;
+    }
+    have = AddCode(entry, key);
+  }
+  if (have) ReadCodeDetail(entry);
+  CloseCodeFiles();
+}

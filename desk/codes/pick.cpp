@@ -1,0 +1,192 @@
+// Typing a code and picking one from the scrolling list.
+#include <string>
+
+#include "desk/codes/codes.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/crt.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+#include "shared/screen/windows.h"
+
+namespace {
+constexpr int kSingleFrame = 1;
+constexpr int kDoubleFrame = 2;
+constexpr int kListHelpPage = 54;
+constexpr int kPageRows = 10;
+
+struct CodePage {
+  CodeText codes[kPageRows];
+  int shown = 0;
+  int row = 1;
+  int top = 0;  // table position of the first code shown, minus 1
+};
+
+void Load(CodePage& page) {
+  page.shown = 0;
+  for (CodeText& c : page.codes) c = "";
+  for (int i = 1; i <= kPageRows && page.top + i <= CodeCount; ++i) {
+    ReadCodePointer(CodeTable[page.top + i]);
+    page.codes[i - 1] = CodeBuffer.Code;
+    page.shown = i;
+  }
+}
+
+void WriteRow(const CodePage& page, int row) {
+  Crt::WriteAt(10, row + 3, " " + page.codes[row - 1].str() + " ");
+}
+
+void Show(CodePage& page) {
+  SetColors(1, 3);
+  for (int row = 4; row <= 13; ++row) {
+    Crt::GotoXY(2, row);
+    Crt::ClrEol();
+  }
+  for (int i = 1; i <= page.shown; ++i) WriteRow(page, i);
+  SetReverseColors(14, 4);
+  WriteRow(page, 1);
+  SetBackgroundColor(3);
+  page.row = 1;
+}
+
+void MoveBar(CodePage& page, int d) {
+  SetColors(1, 3);
+  WriteRow(page, page.row);
+  page.row += d;
+  SetReverseColors(14, 4);
+  WriteRow(page, page.row);
+}
+
+void DrawListWindow() {
+  DefineWindow(14, 44, 6, 78, 23, kDoubleFrame, 3, 1);
+  OpenWindow(14);
+  SetReverseColors(0, 3);
+  Crt::WriteAt(5, 2, " Client/Matter Codes ");
+  SetReverseColors(4, 3);
+  Crt::WriteAt(3, 15, std::string(" Home  End   PgUp  PgDn   ") + '\x18' + "  " + '\x19' + " ");
+  Crt::GotoXY(3, 16);
+  SetLetterColor(4, false);
+  Crt::Write(std::string{'\x11', static_cast<char>(217), ' '});
+  SetLetterColor(1, false);
+  Crt::Write("Select    ");
+  SetLetterColor(4, true);
+  Crt::Write("Q");
+  SetLetterColor(1, false);
+  Crt::Write("uit    ");
+  SetLetterColor(4, true);
+  Crt::Write("F1");
+  SetLetterColor(1, false);
+  Crt::Write(" Help ");
+}
+}  // namespace
+
+void EnterCode(bool withList, uint8_t& key) {
+  EnteredCode = "";
+  DefineWindow(13, 18, 18, 62, 22, kSingleFrame, 1, 15);
+  OpenWindow(13);
+  bool promptOpen = true;
+  Crt::WriteAt(2, 2, "Enter Client/Matter code:  ");
+  SetColors(14, 1);
+  if (withList) Crt::WriteAt(13, 3, "F9  Code List");
+  do {
+    SetReverseColors(4, 3);
+    const uint8_t savedContext = HelpContext;
+    HelpContext = 'B';
+    EditField(EnteredCode, kCodeLength, 29, 2, CharSet{13, 17, 26, 27}, key);
+    HelpContext = savedContext;
+    if (key == 27) {
+      CloseWindow();
+      return;
+    }
+    if (withList && (key == 17 || EnteredCode.empty())) {
+      CloseWindow();
+      promptOpen = false;
+      PickCode(EnteredCode, key);
+      if (key != 27) CloseWindow();  // the list
+    }
+    if (key == 27) {
+      if (promptOpen) CloseWindow();
+      return;
+    }
+    if (EnteredCode.empty()) key = 27;
+  } while (EnteredCode.empty() && key != 27);
+  if (promptOpen) CloseWindow();
+  EnteredCode = UpperCaseText(EnteredCode.view()).view();
+}
+
+void PickCode(CodeText& code, uint8_t& key) {
+  if (CodeCount == 0) {
+    MessageBox("Yo, cheesebrain.  I need some codes to edit.");
+    key = 27;
+    return;
+  }
+  CodePage page;
+  Load(page);
+  DrawListWindow();
+  Show(page);
+  const CharSet accepted = CharSet{2, 13, 18, 20, 21, 22, 23, 24, 27} + CharSet::Of("HQ");
+  for (;;) {
+    ReadChoice(accepted, key);
+    int newTop = -1;
+    switch (key) {
+      case KeyCode::Down:
+        if (page.row < page.shown && page.row < kPageRows)
+          MoveBar(page, 1);
+        else
+          Beep();
+        break;
+      case KeyCode::Up:
+        if (page.row >= 2)
+          MoveBar(page, -1);
+        else
+          Beep();
+        break;
+      case KeyCode::Home:
+        if (page.top != 0)
+          newTop = 0;
+        else
+          Beep();
+        break;
+      case KeyCode::End:
+        if (CodeCount < kPageRows + 1 || page.top == CodeCount - kPageRows)
+          Beep();
+        else
+          newTop = CodeCount - kPageRows;
+        break;
+      case KeyCode::PgUp:
+        if (page.top != 0)
+          newTop = page.top < kPageRows + 1 ? 0 : page.top - kPageRows;
+        else
+          Beep();
+        break;
+      case KeyCode::PgDn:
+        if (page.top + kPageRows >= CodeCount)
+          Beep();
+        else
+          newTop = page.top + kPageRows;
+        break;
+      case KeyCode::F1:
+      case 'H':
+        CallHelp(kListHelpPage);
+        break;
+      case KeyCode::Esc:
+      case 'Q':
+        CloseWindow();
+        key = 27;
+        return;
+      case KeyCode::Enter:
+        SelectedIndex = static_cast<int16_t>(page.top + page.row);
+        ReadCodePointer(CodeTable[SelectedIndex]);
+        code = CodeBuffer.Code;
+        return;
+      default:
+        break;
+    }
+    if (newTop >= 0) {
+      page.top = newTop;
+      Load(page);
+      Show(page);
+    }
+  }
+}

@@ -1,0 +1,261 @@
+#include "desk/entry/entry_ops.h"
+
+#include <string>
+
+#include "desk/forms/docket_open.h"
+#include "shared/docket/docket_files.h"
+#include "shared/docket/docket_keys.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/records/access.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+#include "shared/screen/windows.h"
+
+namespace {
+constexpr int kSingleFrame = 1;
+constexpr int kSearchHelpPage = 17;
+
+IndexFile* IndexOfOrder(char order) {
+  switch (order) {
+    case 'C':
+      return &ClientIndex;
+    case 'D':
+      return &DueDateIndex;
+    case 'A':
+      return &AttorneyIndex;
+    case 'R':
+      return &RefNoIndex;
+    default:
+      return nullptr;
+  }
+}
+
+void Add(IndexFile& ix, int32_t recordNumber, std::string_view text) {
+  IndexKey key(text);
+  AddKey(ix, recordNumber, key);
+}
+
+void Delete(IndexFile& ix, int32_t recordNumber, std::string_view text) {
+  IndexKey key(text);
+  int32_t r = recordNumber;
+  DeleteKey(ix, r, key);
+}
+
+void Replace(IndexFile& ix, int32_t recordNumber, const std::string& oldKey,
+             const std::string& newKey) {
+  if (!oldKey.empty()) Delete(ix, recordNumber, oldKey);
+  if (!newKey.empty()) Add(ix, recordNumber, newKey);
+}
+
+std::string ClientKeyOf(const DocketEntry& e) {
+  return ClientKey(e.Client.view(), e.Matter.view(), e.DueDate.view(), e.DueTime.view());
+}
+std::string DueDateKeyOf(const DocketEntry& e) {
+  return DueDateKey(e.DueDate.view(), e.DueTime.view(), e.Client.view());
+}
+
+// A step that fails leaves a problem box and the deletion goes on.
+void ReportIfFailed() {
+  if (!AccessOk) ShowDeleteProblem();
+}
+
+void WaitForKey() {
+  if (Con().ReadKey() == 0 && Con().KeyPressed()) Con().ReadKey();
+}
+
+using StepFunction = void (*)(IndexFile&, int32_t&, IndexKey&);
+
+// One step that wraps: running off an end clears the position, so one more step lands
+// on the other end. Two failures in a row mean the index is empty.
+void StepWrapping(char order, int32_t& recordNumber, StepFunction step, IndexKey& key) {
+  IndexFile* ix = IndexOfOrder(order);
+  if (!ix) return;
+  step(*ix, recordNumber, key);
+  if (!AccessOk) step(*ix, recordNumber, key);
+}
+}  // namespace
+
+void AddEntry(const DocketEntry& entry, int32_t& recordNumber) {
+  DocketEntry stored = entry;
+  stored.RecordLink = 0;  // a live entry
+  DocketRecordBytes bytes = EncodeDocketEntry(stored);
+  AddRec(DocketFile, recordNumber, bytes.data());
+  AddKeysOfEntry(recordNumber, stored);
+  // On disk before the user goes on, without closing and reopening the five files; the
+  // colours are put back as a close would.
+  FlushDocketFiles();
+  SetColors(NormalColors.fg, NormalColors.bg);
+}
+
+void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {
+  PutEntry(recordNumber, n);
+  const bool dateTimeDiffer = !(o.DueDate == n.DueDate) || !(o.DueTime == n.DueTime);
+  if (dateTimeDiffer || !(o.Client == n.Client) || !(o.Matter == n.Matter)) {
+    Replace(ClientIndex, recordNumber, ClientKeyOf(o), ClientKeyOf(n));
+  }
+  if (dateTimeDiffer || !(o.Client == n.Client)) {
+    Replace(DueDateIndex, recordNumber, DueDateKeyOf(o), DueDateKeyOf(n));
+  }
+  // Attorneys are compared by position: one moved to another field is deleted under its
+  // old field's rule and added under the new one's. Every old key goes before any new one
+  // is added: deleting field by field would remove a key just added for another field of
+  // the same entry (initials moved from the second field to the first).
+  bool changed[3] = {};
+  for (int slot = 0; slot < 3; ++slot) {
+    changed[slot] = dateTimeDiffer || !(o.Attorneys[slot] == n.Attorneys[slot]);
+    if (changed[slot]) Replace(AttorneyIndex, recordNumber, AttorneySlotKey(o, slot), "");
+  }
+  for (int slot = 0; slot < 3; ++slot) {
+    if (changed[slot]) Replace(AttorneyIndex, recordNumber, "", AttorneySlotKey(n, slot));
+  }
+  if (!(o.RefNo == n.RefNo)) {
+    Replace(RefNoIndex, recordNumber, RefNoKey(o.RefNo.view()), RefNoKey(n.RefNo.view()));
+    if (o.RefNo.empty()) o.RefNo = BlankKey;
+  }
+  // The user is told the change is made only once it is on disk.
+  FlushDocketFiles();
+}
+
+void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
+  Delete(ClientIndex, recordNumber, ClientKeyOf(entry));
+  ReportIfFailed();
+  Delete(DueDateIndex, recordNumber, DueDateKeyOf(entry));
+  ReportIfFailed();
+  for (int slot = 0; slot < 3; ++slot) {
+    std::string key = AttorneySlotKey(entry, slot);
+    if (key.empty()) continue;
+    Delete(AttorneyIndex, recordNumber, key);
+    ReportIfFailed();
+  }
+  if (entry.RefNo.empty()) entry.RefNo = BlankKey;
+  Delete(RefNoIndex, recordNumber, entry.RefNo.view());
+  ReportIfFailed();
+  DeleteRec(DocketFile, recordNumber);
+  ReportIfFailed();
+  FlushDocketFiles();
+}
+
+void ShowDeleteProblem() {
+  DefineWindow(22, 13, 3, 67, 14, kSingleFrame, 1, 3);
+  OpenWindow(22);
+  SetColors(15, 1);
+  Crt::WriteAt(3, 2, "I encountered a problem while deleting that record.");
+  Crt::WriteAt(3, 4, "  You should Rebuild Indexes as soon as possible.");
+  Crt::WriteAt(3, 6, "  See the Documentation if you have any questions.");
+  SetColors(14, 1);
+  Crt::WriteAt(3, 9, "            Press any key to continue.");
+  WaitForKey();
+  CloseWindow();
+}
+
+void AskSearchOrder(uint8_t& letter) {
+  const CharSet accepted = CharSet::Of("ACDHQR").Add(18).Add(27);
+  uint8_t key = 0;
+  while (true) {
+    DefineWindow(4, 22, 3, 58, 21, kSingleFrame, 1, 14);
+    OpenWindow(4);
+    SetColors(15, 1);
+    Crt::WriteAt(3, 2, "In what order should I search?");
+    const struct {
+      int row;
+      const char* text;
+    } items[] = {{5, "Client"},    {7, "Due Date"}, {9, "Attorney"},
+                 {11, "Ref. No."}, {14, "Quit"},    {16, "Help"}};
+    for (const auto& item : items) DrawMenuItem(15, item.row, 12, 7, item.text);
+    ReadChoice(accepted, key);
+    CloseWindow();
+    if (key == 18 || key == 'H') {
+      CallHelp(kSearchHelpPage);
+      continue;
+    }
+    letter = key;
+    return;
+  }
+}
+
+void SearchInOrder(std::string_view value, char order, int32_t& recordNumber) {
+  IndexKey copy(value);
+  SearchInOrder(copy, order, recordNumber);
+}
+
+void SearchInOrder(IndexKey& value, char order, int32_t& recordNumber) {
+  if (IndexFile* ix = IndexOfOrder(order)) SearchKey(*ix, recordNumber, value);
+}
+
+void NextInOrder(char order, int32_t& recordNumber, IndexKey& key) {
+  if (IndexFile* ix = IndexOfOrder(order)) NextKey(*ix, recordNumber, key);
+}
+
+void PrevInOrder(char order, int32_t& recordNumber, IndexKey& key) {
+  if (IndexFile* ix = IndexOfOrder(order)) PrevKey(*ix, recordNumber, key);
+}
+
+void StepForward(char order, int32_t& recordNumber) {
+  IndexKey key;
+  StepWrapping(order, recordNumber, NextKey, key);
+}
+
+void StepBack(char order, int32_t& recordNumber) {
+  IndexKey key;
+  StepWrapping(order, recordNumber, PrevKey, key);
+}
+
+void LocateInOrder(char order, int32_t recordNumber, IndexKey& key) {
+  if (IndexFile* ix = IndexOfOrder(order)) LocateKey(*ix, recordNumber, key);
+}
+
+void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber) {
+  IndexFile* ix = IndexOfOrder(order);
+  if (!ix) return;
+  const int32_t wanted = recordNumber;
+  // The entry's own key in the order: with its record number it names one item.
+  IndexKey value;
+  switch (order) {
+    case 'C':
+      value = ClientKeyOf(entry);
+      break;
+    case 'D':
+      value = DueDateKeyOf(entry);
+      break;
+    case 'A':
+      value = AttorneySlotKey(entry, 0);
+      break;
+    default:
+      value = RefNoKey(entry.RefNo.view());
+      break;
+  }
+  IndexKey key = value;
+  LocateKey(*ix, wanted, key);
+  if (AccessOk) return;
+
+  // Not under its own key: an index that does not match the entry. The whole order is
+  // walked for the record, from the first entry at or above the value.
+  int32_t found = 0;
+  key = value;
+  SearchKey(*ix, found, key);
+  if (!AccessOk) {
+    // Nothing at or above the value: the walk starts over at the first entry.
+    StepWrapping(order, found, NextKey, key);
+    if (!AccessOk) {
+      recordNumber = wanted;
+      return;
+    }
+  }
+  // (key, record number) pairs are unique in an index, so meeting the first one again
+  // means the whole order was walked without finding the entry.
+  const int32_t firstRecord = found;
+  const IndexKey firstKey = key;
+  while (found != wanted) {
+    StepWrapping(order, found, NextKey, key);
+    if (!AccessOk || (found == firstRecord && key == firstKey)) {
+      AccessOk = false;
+      recordNumber = wanted;
+      return;
+    }
+  }
+  recordNumber = found;
+  AccessOk = true;
+}

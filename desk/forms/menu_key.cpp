@@ -1,0 +1,3 @@
+#include "desk/forms/menu_key.h"
+
+uint8_t MenuKey = 0;

@@ -1,0 +1,318 @@
+// Edit B: the entries of one order, a line each, from a start value; a bar moved over
+// them, and Enter opening the entry under it as Edit S does.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "desk/entry/entry_ops.h"
+#include "desk/modules/edit_single.h"
+#include "desk/modules/modules.h"
+#include "shared/calendar/date_text.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/crt.h"
+#include "shared/records/access.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/menus.h"
+
+namespace {
+constexpr int kHelpPage = 9;  // Browsing the Docket
+constexpr int kFirstRow = 7;
+constexpr int kRows = 15;
+constexpr int kKeyBarRow = 23;
+
+struct Line {
+  int32_t record = 0;
+  IndexKey key;  // the order's key of this line: one entry has a line per attorney
+  DocketEntry entry;
+};
+
+std::string Cell(std::string_view text, size_t width) {
+  std::string s(text.substr(0, width));
+  s.resize(width + 1, ' ');
+  return s;
+}
+
+// Date, time, client, matter, first attorney and first action line: 78 columns.
+std::string LineText(const DocketEntry& e) {
+  PString<8> time;
+  TimeText(e.DueTime, time);
+  return Cell(PaddedDateText(e.DueDate.view()).view(), 8) + Cell(time.view(), 8) +
+         Cell(e.Client.view(), 18) + Cell(e.Matter.view(), 14) + Cell(e.Attorneys[0].view(), 3) +
+         std::string(e.Action[0].view().substr(0, 20));
+}
+
+class Browser {
+ public:
+  explicit Browser(char order) : order_(order) {}
+
+  // The page starts with the entry the order's position stands on.
+  void StartAtPosition() {
+    Line here;
+    if (!Current(here)) return;
+    Fill(here, 0);
+  }
+
+  // False when the user leaves.
+  bool Answer() {
+    Draw();
+    uint8_t key = 0;
+    ReadChoice(kKeys, key);
+    switch (key) {
+      case KeyCode::Esc:
+      case 'Q':
+        return false;
+      case KeyCode::F1:
+      case 'H':
+        CallHelp(kHelpPage);
+        break;
+      case KeyCode::Down:
+        Down();
+        break;
+      case KeyCode::Up:
+        Up();
+        break;
+      case KeyCode::PgDn:
+        PageDown();
+        break;
+      case KeyCode::PgUp:
+        PageUp();
+        break;
+      case KeyCode::Home:
+        Home();
+        break;
+      case KeyCode::End:
+        End();
+        break;
+      default:  // Enter
+        return Open();
+    }
+    return true;
+  }
+
+  bool Empty() const { return lines_.empty(); }
+
+ private:
+  static inline const CharSet kKeys = CharSet::Of("HQ")
+                                          .Add(KeyCode::F1)
+                                          .Add(KeyCode::Esc)
+                                          .Add(KeyCode::Enter)
+                                          .Add(KeyCode::Down)
+                                          .Add(KeyCode::Up)
+                                          .Add(KeyCode::PgDn)
+                                          .Add(KeyCode::PgUp)
+                                          .Add(KeyCode::Home)
+                                          .Add(KeyCode::End);
+
+  bool Take(bool forward, Line& line) {
+    if (forward)
+      NextInOrder(order_, line.record, line.key);
+    else
+      PrevInOrder(order_, line.record, line.key);
+    if (!AccessOk) return false;
+    GetEntry(line.record, line.entry);
+    return true;
+  }
+
+  // The line the position stands on, found by stepping off it and back.
+  bool Current(Line& line) {
+    Line before;
+    Take(false, before);
+    return Take(true, line);
+  }
+
+  bool PositionOn(const Line& line) {
+    IndexKey key = line.key;
+    LocateInOrder(order_, line.record, key);
+    if (AccessOk) return true;
+    // A damaged index may hold the item elsewhere: equal keys come in record-number
+    // order, and the wanted one is looked for among them.
+    key = line.key;
+    int32_t record = 0;
+    SearchInOrder(key, order_, record);
+    while (AccessOk && key == line.key) {
+      if (record == line.record) return true;
+      NextInOrder(order_, record, key);
+    }
+    return false;
+  }
+
+  // The page with `anchor` on row `row` (fewer rows above it near the start of the order,
+  // more below it near the end); the bar goes onto the anchor.
+  void Fill(const Line& anchor, int row) {
+    std::vector<Line> above;
+    if (PositionOn(anchor)) {
+      Line l;
+      while (static_cast<int>(above.size()) < row && Take(false, l)) above.push_back(l);
+    }
+    lines_.assign(above.rbegin(), above.rend());
+    bar_ = static_cast<int>(lines_.size());
+    lines_.push_back(anchor);
+    if (PositionOn(anchor)) {
+      Line l;
+      while (static_cast<int>(lines_.size()) < kRows && Take(true, l)) lines_.push_back(l);
+    }
+    // Near the end of the order the page fills upwards.
+    if (static_cast<int>(lines_.size()) < kRows && PositionOn(lines_.front())) {
+      Line l;
+      std::vector<Line> more;
+      while (static_cast<int>(lines_.size() + more.size()) < kRows && Take(false, l))
+        more.push_back(l);
+      lines_.insert(lines_.begin(), more.rbegin(), more.rend());
+      bar_ += static_cast<int>(more.size());
+    }
+  }
+
+  void Down() {
+    if (bar_ + 1 < static_cast<int>(lines_.size())) {
+      ++bar_;
+      return;
+    }
+    Line l;
+    if (!PositionOn(lines_.back()) || !Take(true, l)) {
+      Beep();
+      return;
+    }
+    lines_.erase(lines_.begin());
+    lines_.push_back(l);
+  }
+
+  void Up() {
+    if (bar_ > 0) {
+      --bar_;
+      return;
+    }
+    Line l;
+    if (!PositionOn(lines_.front()) || !Take(false, l)) {
+      Beep();
+      return;
+    }
+    lines_.insert(lines_.begin(), l);
+    if (static_cast<int>(lines_.size()) > kRows) lines_.pop_back();
+  }
+
+  void PageDown() {
+    Line l;
+    if (!PositionOn(lines_.back()) || !Take(true, l)) {
+      if (bar_ + 1 == static_cast<int>(lines_.size())) Beep();
+      bar_ = static_cast<int>(lines_.size()) - 1;
+      return;
+    }
+    const int row = bar_;
+    Fill(l, 0);
+    bar_ = std::min(row, static_cast<int>(lines_.size()) - 1);
+  }
+
+  void PageUp() {
+    Line l;
+    if (!PositionOn(lines_.front()) || !Take(false, l)) {
+      if (bar_ == 0) Beep();
+      bar_ = 0;
+      return;
+    }
+    const int row = bar_;
+    Fill(l, kRows - 1);
+    bar_ = std::min(row, static_cast<int>(lines_.size()) - 1);
+  }
+
+  // An empty value lies below every key: the first entry of the order.
+  bool First(Line& line) {
+    line.key = "";
+    SearchInOrder(line.key, order_, line.record);
+    if (!AccessOk) return false;
+    GetEntry(line.record, line.entry);
+    return true;
+  }
+
+  void Home() {
+    Line l;
+    if (First(l)) Fill(l, 0);
+  }
+
+  void End() {
+    Line l;
+    if (!First(l)) return;
+    // Stepping back off the first entry clears the position; the next step back lands
+    // on the last entry.
+    PrevInOrder(order_, l.record, l.key);
+    if (Take(false, l)) Fill(l, kRows - 1);
+  }
+
+  // The single-entry screen on the entry under the bar; the page then stands on the entry
+  // that screen showed last, on the bar's row.
+  bool Open() {
+    const Line chosen = lines_[static_cast<size_t>(bar_)];
+    if (!PositionOn(chosen)) return true;
+    int32_t record = chosen.record;
+    if (!ShowFoundEntries(order_, record)) {
+      lines_.clear();
+      return false;
+    }
+    Line here;
+    if (!Current(here)) {
+      lines_.clear();
+      return false;
+    }
+    Fill(here, bar_);
+    return true;
+  }
+
+  void Draw() const {
+    SetColors(10, 0);
+    Crt::ClrScr();
+    SetReverseColors(10, 0);
+    Crt::WriteAt(33, 2, " Wexlarbourne ");
+    PString<8> name;
+    SearchOrderName(order_, name);
+    const std::string title = "Browsing by " + name.str();
+    SetColors(12, 0);
+    Crt::WriteAt(static_cast<int>(41 - title.size() / 2), 4, title);
+    SetColors(7, 0);
+    Crt::WriteAt(2, 6, "Date     Time     Client             Matter         Att Action");
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+      std::string text = LineText(lines_[static_cast<size_t>(i)].entry);
+      text.resize(78, ' ');
+      if (i == bar_)
+        SetReverseColors(11, 1);
+      else
+        SetColors(11, 0);
+      Crt::WriteAt(2, kFirstRow + i, text);
+    }
+    const struct {
+      int col;
+      std::string name;
+      const char* word;
+    } items[] = {{2, std::string{'\x18', '\x19'}, " Move"},
+                 {11, "PgUp", "/"},
+                 {16, "PgDn", " Page"},
+                 {26, "Home", "/"},
+                 {31, "End", " Ends"},
+                 {40, std::string{'\x11', static_cast<char>(217)}, " Open"},
+                 {50, "F1", " Help"},
+                 {72, "Esc", " Quit"}};
+    SetColors(14, 0);
+    for (const auto& item : items) {
+      SetReverseColors(10, 0);
+      Crt::WriteAt(item.col, kKeyBarRow, item.name);
+      SetColors(14, 0);
+      Crt::Write(item.word);
+    }
+  }
+
+  char order_;
+  std::vector<Line> lines_;
+  int bar_ = 0;
+};
+}  // namespace
+
+void BrowseModule() {
+  SetColors(10, 0);
+  Crt::ClrScr();
+  char order = 0;
+  int32_t recordNumber = 0;
+  if (!FindStartEntry(order, recordNumber)) return;
+  Browser browser(order);
+  browser.StartAtPosition();
+  while (!browser.Empty() && browser.Answer()) {
+  }
+}

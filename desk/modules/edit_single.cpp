@@ -1,0 +1,202 @@
+// Edit S: find an entry by one of the four orders, then change it, delete it or step
+// through the order from it.
+#include "desk/modules/edit_single.h"
+
+#include <string>
+
+#include "desk/entry/entry_form.h"
+#include "desk/entry/entry_ops.h"
+#include "desk/modules/modules.h"
+#include "shared/dates/search_prompt.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/crt.h"
+#include "shared/records/access.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+
+namespace {
+constexpr uint8_t kEditingContext = 'E';  // the form's help: Editing an Entry
+constexpr int kHelpPage = 8;              // Editing a Single Entry
+constexpr int kOrderRow = 20;
+constexpr int kStatusRow = 21;
+constexpr int kKeyBarRow = 23;
+// An entry is in the attorney order once for each of its (up to three) attorneys.
+constexpr int kMostKeysOfOneEntry = 3;
+
+void DrawFoundKeyBar() {
+  const struct {
+    int col;
+    const char* name;
+    const char* word;
+  } items[] = {{2, "E", " Edit"},     {11, "D", " Delete"}, {22, "PgDn", " Next"},
+               {34, "PgUp", " Prev"}, {46, "F1", " Help"},  {72, "Esc", " Quit"}};
+  SetColors(14, 0);
+  Crt::GotoXY(2, kKeyBarRow);
+  Crt::ClrEol();
+  for (const auto& item : items) {
+    SetReverseColors(10, 0);
+    Crt::WriteAt(item.col, kKeyBarRow, item.name);
+    SetColors(14, 0);
+    Crt::Write(item.word);
+  }
+}
+
+void ShowStatus(std::string_view text) {
+  SetColors(14, 0);
+  Crt::GotoXY(13, kStatusRow);
+  Crt::ClrEol();
+  Crt::Write(text);
+}
+
+void DrawFound(char order, int32_t recordNumber, const DocketEntry& entry) {
+  DrawEntryForm();
+  ShowEntry(entry);
+  PString<8> name;
+  SearchOrderName(order, name);
+  SetColors(7, 0);
+  Crt::WriteAt(13, kOrderRow, "In " + name.str() + " order");
+  Crt::WriteAt(61, kOrderRow, "Rec.: " + std::to_string(recordNumber));
+  DrawFoundKeyBar();
+}
+
+bool AskYes(std::string_view question) {
+  uint8_t key = 0;
+  PromptBar(question, CharSet::Of("NY").Add(KeyCode::Esc), key);
+  return key == 'Y';
+}
+
+// The form on a copy of the entry until it passes the check (true) or the user quits
+// (false, nothing changed).
+bool EditCopy(const DocketEntry& entry, DocketEntry& edited) {
+  edited = entry;
+  while (true) {
+    uint8_t key = 0;
+    EditEntry(edited, key);
+    if (key == KeyCode::Esc) {
+      if (SameEntryValues(edited, entry) || AskYes("Leave without storing the changes? (Y/N)"))
+        return false;
+      continue;
+    }
+    bool ok = false;
+    CheckEntry(edited, ok);
+    if (ok) return true;
+  }
+}
+
+// Deletes the entry shown and puts the position on the one that followed it; false when
+// none is left.
+bool DeleteShown(char order, int32_t& recordNumber, DocketEntry& entry) {
+  int32_t next = recordNumber;
+  for (int i = 0; i <= kMostKeysOfOneEntry && next == recordNumber; ++i) {
+    StepForward(order, next);
+    if (!AccessOk) break;
+  }
+  const bool others = AccessOk && next != recordNumber;
+  DeleteEntry(entry, recordNumber);
+  if (!others) return false;
+  GetEntry(next, entry);
+  LocateEntry(entry, order, next);
+  recordNumber = next;
+  return true;
+}
+}  // namespace
+
+bool ShowFoundEntries(char order, int32_t& recordNumber) {
+  const uint8_t savedContext = HelpContext;
+  const CharSet keys = CharSet::Of("DEHQ")
+                           .Add(KeyCode::F1)
+                           .Add(KeyCode::Esc)
+                           .Add(KeyCode::Enter)
+                           .Add(KeyCode::PgDn)
+                           .Add(KeyCode::PgUp)
+                           .Add(KeyCode::Down)
+                           .Add(KeyCode::Up);
+  DocketEntry entry;
+  GetEntry(recordNumber, entry);
+  std::string status;
+  while (true) {
+    HelpContext = kEditingContext;
+    DrawFound(order, recordNumber, entry);
+    if (!status.empty()) ShowStatus(status);
+    status.clear();
+    uint8_t key = 0;
+    ReadChoice(keys, key);
+    if (key == KeyCode::Esc || key == 'Q') break;
+    switch (key) {
+      case KeyCode::F1:
+      case 'H':
+        CallHelp(kHelpPage);
+        break;
+      case 'E':
+      case KeyCode::Enter: {
+        DocketEntry edited;
+        if (!EditCopy(entry, edited)) break;
+        if (SameEntryValues(edited, entry)) {
+          status = "Nothing changed.";
+          break;
+        }
+        DocketEntry old = entry;
+        UpdateEntry(recordNumber, edited, old);
+        entry = edited;
+        // Changed keys lose the order's position; it goes back onto this entry.
+        LocateEntry(entry, order, recordNumber);
+        status = "Changes stored.";
+        break;
+      }
+      case 'D':
+        if (!AskYes("Delete this entry? (Y/N)")) break;
+        if (!DeleteShown(order, recordNumber, entry)) {
+          MessageBox("That was the last entry on the docket.");
+          HelpContext = savedContext;
+          return false;
+        }
+        status = "Entry deleted.  This is the next one.";
+        break;
+      case KeyCode::PgDn:
+      case KeyCode::Down:
+        StepForward(order, recordNumber);
+        GetEntry(recordNumber, entry);
+        break;
+      default:  // PgUp, Up
+        StepBack(order, recordNumber);
+        GetEntry(recordNumber, entry);
+        break;
+    }
+  }
+  HelpContext = savedContext;
+  return true;
+}
+
+bool FindStartEntry(char& order, int32_t& recordNumber) {
+  while (true) {
+    uint8_t letter = 0;
+    AskSearchOrder(letter);
+    if (letter == KeyCode::Esc || letter == 'Q') return false;
+    PString<8> name;
+    SearchOrderName(static_cast<char>(letter), name);
+    PString<255> text;
+    uint8_t key = 0;
+    SearchPrompt(text, static_cast<char>(letter), name.str() + ":", key);
+    if (key == KeyCode::Esc) continue;
+    SearchInOrder(text.view(), static_cast<char>(letter), recordNumber);
+    if (!AccessOk) {
+      MessageBox("Record not found.");
+      continue;
+    }
+    order = static_cast<char>(letter);
+    return true;
+  }
+}
+
+void EditSingleEntryModule() {
+  char order = 0;
+  int32_t recordNumber = 0;
+  while (true) {
+    SetColors(10, 0);
+    Crt::ClrScr();
+    if (!FindStartEntry(order, recordNumber)) return;
+    ShowFoundEntries(order, recordNumber);
+  }
+}

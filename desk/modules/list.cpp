@@ -1,0 +1,221 @@
+#include "desk/modules/list.h"
+
+#include <filesystem>
+#include <string>
+
+#include "desk/modules/modules.h"
+#include "shared/calendar/date_text.h"
+#include "shared/dates/date_entry.h"
+#include "shared/docket/config.h"
+#include "shared/listing/lister_state.h"
+#include "shared/listing/listing.h"
+#include "shared/listing/report.h"
+#include "shared/platform/charset.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/files.h"
+#include "shared/platform/printer.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
+#include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+#include "shared/screen/windows.h"
+
+namespace {
+constexpr int kWindow = 4;
+constexpr int kNameWindow = 6;
+constexpr int kHelpPage = 19;  // Listing Records
+constexpr int kDefaultDaysAhead = 14;
+constexpr int kMaxNameLength = 40;
+const CharSet kFieldExits{13, 26, 27};
+
+// The listing file while a report is written into it.
+Files::Handle listingFile = -1;
+int64_t listingWritten = 0;
+
+bool FileReady() {
+  return listingFile >= 0;
+}
+
+int FileSend(std::string_view bytes) {
+  int code = TheFiles().Write(listingFile, listingWritten, bytes.data(), bytes.size());
+  if (code == 0) listingWritten += static_cast<int64_t>(bytes.size());
+  return code;
+}
+
+const ReportOutput kFileOutput{FileReady, FileSend, "the listing file"};
+
+std::string Upper(std::string_view s) {
+  return UpperCaseText(s).str();
+}
+
+void DrawRangeWindow() {
+  DefineWindow(kWindow, 17, 4, 63, 21, 2, 1, 14);
+  OpenWindow(kWindow);
+  SetColors(15, 1);
+  Crt::WriteAt(3, 2, "List the docket by due date");
+  SetColors(7, 1);
+  Crt::WriteAt(3, 4, "From:");
+  Crt::WriteAt(3, 6, "To:");
+  Crt::WriteAt(20, 4, "(empty: the first entry)");
+  Crt::WriteAt(20, 6, "(empty: 14 days ahead)");
+}
+
+void WriteDate(int row, std::string_view date) {
+  SetColors(14, 1);
+  Crt::WriteAt(10, row, std::string(ShortDateText(date).view()) + "        ");
+}
+
+// The range typed into the open window; false on Esc.
+bool AskRange(DateText& from, DateText& to) {
+  while (true) {
+    uint8_t key = 0;
+    EnterDate(from, 10, 4, 4, 3, "RDT", key);
+    if (key == KeyCode::Esc) return false;
+    WriteDate(4, from.empty() ? "" : from.view());
+    EnterDate(to, 10, 6, 4, 3, "RDT", key);
+    if (key == KeyCode::Esc) return false;
+    if (to.empty()) {
+      PString<6> today;
+      TodayText(today);
+      to = today.view();
+      AddDays(to, kDefaultDaysAhead);
+    }
+    WriteDate(6, to.view());
+    if (from.empty() || !DateBefore(to.view(), from.view())) return true;
+    MessageBox("The end comes before the start.  Try again.");
+  }
+}
+
+// S, P, D, or Esc.
+uint8_t AskOutput() {
+  SetColors(15, 1);
+  Crt::WriteAt(3, 9, "Where shall I list it?");
+  DrawMenuItem(8, 11, 12, 7, "Screen");
+  DrawMenuItem(8, 12, 12, 7, "Printer");
+  DrawMenuItem(8, 13, 12, 7, "Disk file");
+  DrawMenuItem(8, 15, 12, 7, "Quit");
+  DrawMenuItem(28, 15, 12, 7, "Help");
+  const CharSet accepted = CharSet::Of("DHPQS").Add(KeyCode::F1).Add(KeyCode::Esc);
+  while (true) {
+    uint8_t key = 0;
+    ReadChoice(accepted, key);
+    if (key == KeyCode::F1 || key == 'H') {
+      CallHelp(kHelpPage);
+      continue;
+    }
+    return key == 'Q' ? KeyCode::Esc : key;
+  }
+}
+
+// The job goes out now: the desk runs on after the report.
+void FinishPrinting() {
+  if (int code = ClosePrinter())
+    MessageBox("The printer didn't take the report (error " + std::to_string(code) + ").");
+}
+
+// The name of the listing file, asked until it is one the listing may write (true), or
+// the user gives up with Esc or an empty name (false).
+bool AskFileName(std::string& name) {
+  while (true) {
+    DefineWindow(kNameWindow, 14, 8, 66, 13, 1, 1, 7);
+    OpenWindow(kNameWindow);
+    SetColors(15, 1);
+    Crt::WriteAt(3, 2, "File name:");
+    PString<kMaxNameLength> typed(name);
+    uint8_t key = 0;
+    SetReverseColors(4, 3);
+    EditField(typed, kMaxNameLength, 14, 2, kFieldExits, key);
+    CloseWindow();
+    if (key == KeyCode::Esc || typed.empty()) return false;
+    name = typed.str();
+    std::string problem = ListingFileProblem(name);
+    if (!problem.empty()) {
+      MessageBox(problem);
+      continue;
+    }
+    if (!TheFiles().Exists(name)) return true;
+    uint8_t answer = 0;
+    PromptBar(Upper(name).substr(0, 40) + " is there already.  Replace it? (Y/N)",
+              CharSet::Of("NY").Add(KeyCode::Esc), answer);
+    if (answer == 'Y') return true;
+    if (answer == KeyCode::Esc) return false;
+  }
+}
+
+void ListToFile(ListingState& st) {
+  std::string name;
+  if (!AskFileName(name)) return;
+  if (int code = TheFiles().Open(name, OpenMode::Create, listingFile)) {
+    listingFile = -1;
+    MessageBox("I couldn't make " + name + " (error " + std::to_string(code) + ").");
+    return;
+  }
+  listingWritten = 0;
+  ReportTarget = kFileOutput;
+  PrintReport(st);
+  ReportTarget = kPrinterOutput;
+  int code = TheFiles().Close(listingFile);
+  listingFile = -1;
+  if (code != 0)
+    MessageBox("I couldn't finish " + name + " (error " + std::to_string(code) + ").");
+  else
+    MessageBox("The list is in " + name + ".");
+}
+}  // namespace
+
+std::string ListingFileProblem(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength || name.front() == '.')
+    return "Just a file name, please: no folders.";
+  for (char c : name) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '.' || c == '_' || c == '-';
+    if (!plain) return "Just a file name, please: no folders.";
+  }
+  if (Upper(name).rfind("WXB", 0) == 0) return "That's one of the docket's own files.";
+  std::error_code ec;
+  auto status = std::filesystem::symlink_status(std::string(name), ec);
+  if (!ec && status.type() != std::filesystem::file_type::not_found &&
+      status.type() != std::filesystem::file_type::regular)
+    return "That name is taken by something that isn't a plain file.";
+  return "";
+}
+
+void ListRecordsModule() {
+  const uint8_t savedContext = HelpContext;
+  SetColors(10, 0);
+  Crt::ClrScr();
+  DrawRangeWindow();
+  DateText from, to;
+  const bool ranged = AskRange(from, to);
+  const uint8_t output = ranged ? AskOutput() : KeyCode::Esc;
+  CloseWindow();
+  HelpContext = savedContext;
+  if (output == KeyCode::Esc) return;
+
+  // The report's printer texts come from the desk's configuration.
+  ListerConfig = CurrentConfig;
+  ListingState st;
+  SetRange(st, from.view(), to.view());
+  if (!FindRange(st)) {
+    MessageBox("No entries found.  Please try again.");
+    return;
+  }
+  switch (output) {
+    case 'S':
+      ShowListing(st);
+      if (st.printWanted) {
+        PrintReport(st);
+        FinishPrinting();
+      }
+      break;
+    case 'P':
+      PrintReport(st);
+      FinishPrinting();
+      break;
+    default:
+      ListToFile(st);
+      break;
+  }
+  SetColors(10, 0);
+  Crt::ClrScr();
+}

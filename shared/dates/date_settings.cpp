@@ -1,9 +1,0 @@
-#include "shared/dates/date_settings.h"
-
-char MoveDirection = 'B';
-PString<1> DateSeparator = "/";
-
-void ResetDateSettings() {
-  MoveDirection = 'B';
-  DateSeparator = "/";
-}

@@ -1,0 +1,170 @@
+#include "desk/modules/list.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desk/module_edit_fixture.h"
+#include "desk/modules/modules.h"
+#include "shared/listing/lister_state.h"
+#include "shared/platform/files.h"
+#include "shared/platform/printer.h"
+#include "shared/platform/program.h"
+
+namespace {
+class ListRecordsTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ResetListerState();
+    for (auto [client, date] : {std::pair{"Early", "910305"},
+                                {"Middle", "910312"},
+                                {"Later", "910318"},
+                                {"Last", "910325"}})
+      Store(Entry(client, date));
+  }
+  void TearDown() override {
+    ResetListerState();
+    unsetenv("WXB_PRINTER");
+    ModuleTest::TearDown();
+  }
+  ListRecordsTest& Range(const char* from, const char* to) {
+    Type(from).Enter().Type(to).Enter();
+    return *this;
+  }
+  static std::string Text(const std::string& name) {
+    auto bytes = FileBytes(name);
+    return {bytes.begin(), bytes.end()};
+  }
+  static void Write(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  static bool Has(const std::string& text, const std::string& what) {
+    return text.find(what) != std::string::npos;
+  }
+};
+
+TEST_F(ListRecordsTest, TheScreenListShowsTheEntriesOfTheRangeInDueDateOrder) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* title;
+    std::vector<std::string> shown, hidden;
+  } cases[] = {
+      {"3/10/91", "3/20/91", "3/10/91 to 3/20/91", {"Middle", "Later"}, {"Early", "Last"}},
+      {"", "", "First entry  to 3/15/91", {"Early", "Middle"}, {"Later", "Last"}},
+      {"3/18/91", "3/18/91", "3/18/91 to 3/18/91", {"Later"}, {"Early", "Middle", "Last"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Range(c.from, c.to).Type("S");
+    std::string screen;
+    Snap(screen).Esc().Expect("Shall I print this List?").Type("N");
+    Run(ListRecordsModule);
+    EXPECT_TRUE(Has(screen, std::string("Docket Report, by Due Date:   ") + c.title)) << screen;
+    EXPECT_TRUE(Has(screen, "End of List")) << screen;
+    size_t last = 0;
+    for (const std::string& client : c.shown) {
+      size_t at = screen.find(client);
+      EXPECT_NE(at, std::string::npos) << client << "\n" << screen;
+      EXPECT_GT(at, last) << client << " out of order";
+      last = at;
+    }
+    for (const std::string& client : c.hidden) EXPECT_FALSE(Has(screen, client)) << client;
+  }
+}
+
+TEST_F(ListRecordsTest, APrintedListGoesToThePrinterAndTheJobIsClosed) {
+  const std::string printer = "printed.prn";
+  setenv("WXB_PRINTER", printer.c_str(), 1);
+  Range("3/10/91", "3/20/91").Type("P");
+  Run(ListRecordsModule);
+  const std::string report = Text(printer);
+  EXPECT_TRUE(Has(report, "Listing by Due Date:  3/10/91 to 3/20/91")) << report;
+  EXPECT_TRUE(Has(report, "Middle"));
+  EXPECT_TRUE(Has(report, "Later"));
+  EXPECT_FALSE(Has(report, "Early"));
+  EXPECT_TRUE(Has(report, "List Completed"));
+  EXPECT_FALSE(PrinterOpen());
+}
+
+TEST_F(ListRecordsTest, ADiskFileGetsThePrintedReportAndAnExistingOneIsReplacedOnlyWhenSaidSo) {
+  Range("3/10/91", "3/20/91").Type("D").Type("report.txt").Enter();
+  Expect("The list is in report.txt.").Type(" ");
+  Run(ListRecordsModule);
+  const std::string report = Text("report.txt");
+  EXPECT_TRUE(Has(report, "Listing by Due Date:  3/10/91 to 3/20/91")) << report;
+  EXPECT_TRUE(Has(report, "Middle") && Has(report, "Later") && !Has(report, "Last"));
+  EXPECT_TRUE(Has(report, "List Completed\r\n"));
+  EXPECT_FALSE(PrinterOpen());  // the printer was never asked
+
+  // N keeps the file and asks for another name; Esc gives up.
+  Write("old.txt", "keep me");
+  Range("", "").Type("D").Type("old.txt").Enter();
+  Expect("OLD.TXT is there already.  Replace it? (Y/N)").Type("N");
+  Esc();
+  Run(ListRecordsModule);
+  EXPECT_EQ(Text("old.txt"), "keep me");
+
+  Range("", "").Type("D").Type("old.txt").Enter().Type("Y").Type(" ");
+  Run(ListRecordsModule);
+  EXPECT_TRUE(Has(Text("old.txt"), "Early"));
+}
+
+TEST_F(ListRecordsTest, AFailedWriteIntoTheListingFileEndsTheProgramWithItsCode) {
+  PosixFiles disk;
+  FaultyFiles faulty(disk);
+  faulty.failWriteAt = 3;
+  SetFiles(&faulty);
+  Range("", "").Type("D").Type("report.txt").Enter();
+  int code = 0;
+  try {
+    ListRecordsModule();
+  } catch (const ProgramEnded& e) {
+    code = e.exitCode;
+  }
+  SetFiles(nullptr);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(FailureNotice, "the listing file failed (error 101); the report is not complete.");
+}
+
+TEST_F(ListRecordsTest, OnlyPlainNamesOfTheCurrentFolderAreTaken) {
+  ASSERT_EQ(symlink("/tmp/elsewhere.txt", "link.txt"), 0);
+  const struct {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"report.txt", true},  {"LIST-1_A.PRN", true},
+      {"WXBFIL.DAT", false}, {"wxbfil.ixc", false},
+      {"Wxbcfg.dat", false}, {"WXBPTR.TBL", false},
+      {"../up.txt", false},  {"sub/x.txt", false},
+      {"/tmp/x", false},     {".hidden", false},
+      {"a b", false},        {"|lp", false},
+      {"link.txt", false},   {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListingFileProblem(c.name).empty(), c.taken) << "'" << c.name << "'";
+
+  // On the screen: the docket's own file is refused and left alone.
+  FlushDocketFiles();
+  const auto before = FileBytes("WXBFIL.DAT");
+  Range("", "").Type("D").Type("wxbfil.dat").Enter();
+  Expect("That's one of the docket's own files.").Type(" ");
+  Esc();
+  Run(ListRecordsModule);
+  FlushDocketFiles();
+  EXPECT_EQ(FileBytes("WXBFIL.DAT"), before);
+}
+
+TEST_F(ListRecordsTest, ARangeBackwardsOrWithoutEntriesIsSaidSo) {
+  Range("3/20/91", "3/10/91").Expect("The end comes before the start.  Try again.").Type(" ");
+  Range("4/1/91", "4/30/91").Type("S").Expect("No entries found.  Please try again.").Type(" ");
+  Run(ListRecordsModule);
+  // Esc at the range leaves at once.
+  Esc();
+  Run(ListRecordsModule);
+}
+}  // namespace
