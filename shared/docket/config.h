@@ -34,7 +34,10 @@ constexpr int TexasResponseFirst = 49, TexasResponseLast = 53;
 // Empty or "T": the fixed ten holidays; "F": the federal courts' calendar; "D": the same
 // with Inauguration Day (the District of Columbia's courts).
 constexpr int HolidayCalendar = 54;
-constexpr int SpareFirst = 55, SpareLast = 60;
+// Kept in the last spare item: the count of entries from which a day stands out on the
+// workload calendar (empty: 5).
+constexpr int WorkloadThreshold = 60;
+constexpr int SpareFirst = 55, SpareLast = 59;
 }  // namespace Cfg
 
 struct ConfigRecord {
