@@ -19,6 +19,7 @@
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/fatal_box.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -89,6 +90,7 @@ bool ReadConfiguration() {
 }  // namespace
 
 int RunLister(int argc, const char* const* argv) {
+  SetFatalReportScreen(ShowFatalBox);
   InitRecordManager();
   TakeOptions(argc, argv);
   SetCursor(false);
