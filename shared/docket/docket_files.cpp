@@ -183,7 +183,9 @@ void ForEachDocketRecord(const std::function<void(int32_t, const DocketEntry&)>&
     for (int32_t i = 0; i < n; ++i) {
       const int32_t r = first + i;
       if (RecordIsFree(DocketFile, r)) continue;  // deleted: its slot is on the free chain
-      DecodeDocketEntry(bytes.data() + static_cast<size_t>(i) * kDocketEntrySize, entry);
+      // A blank slot or garbage is no entry and has no keys.
+      if (!IsSoundDocketEntry(bytes.data() + static_cast<size_t>(i) * kDocketEntrySize, entry))
+        continue;
       visit(r, entry);
     }
   }

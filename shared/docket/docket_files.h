@@ -68,11 +68,11 @@ class DocketKeySorts {
   std::array<std::unique_ptr<KeySorter>, 4> sorters_;
 };
 
-// Every record of DocketFile that is not on the free chain, in record order, read many
-// at a time.
+// Every entry of DocketFile (a record on no free chain holding a sound entry), in record
+// order, read many at a time.
 void ForEachDocketRecord(const std::function<void(int32_t, const DocketEntry&)>& visit);
 // Empties the chosen indexes and fills them from one pass over DocketFile: the keys of
-// every record not on the free chain, sorted, each tree built bottom-up. Each index is
+// every entry, sorted, each tree built bottom-up. Each index is
 // left open; before and after (may be empty) are told each index in turn.
 void RebuildDocketIndexes(std::array<bool, 4> chosen,
                           const std::function<void(DocketIndexId)>& before = {},

@@ -101,7 +101,9 @@ class FaultTest : public DurabilityTest {
   void Check(Op op, Fault fault) {
     const std::set<std::string> steps =
         op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "FlushFile", "FlushIndex"}
-                      : std::set<std::string>{"DeleteKey", "DeleteRec", "FlushFile", "FlushIndex"};
+                      // Deleting keeps the entry in the archive first (made, added to, closed).
+                      : std::set<std::string>{"MakeFile",  "AddRec",    "CloseFile", "DeleteKey",
+                                              "DeleteRec", "FlushFile", "FlushIndex"};
     const bool freeSlot = fault != Fault::DiskFull;
     // A run without a fault first: how many writes, and how much each one grows a file.
     MakeDocket(freeSlot);
@@ -125,7 +127,7 @@ class FaultTest : public DurabilityTest {
       if (fault == Fault::DiskFull && growth == 0) continue;  // nothing there to fill
       SCOPED_TRACE("fault at write " + std::to_string(k));
       AsIfStopped();
-      for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f);
+      for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(f);
       MakeDocket(freeSlot);
       RecordingFiles faulty(posix);
       if (fault == Fault::FailedWrite) faulty.failWriteAt = static_cast<int>(k);
