@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/calendar_export.h"
 #include "shared/platform/docket_lock.h"
+#include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 
@@ -60,12 +62,6 @@ std::string WriteCalendarFile(const std::string& name, const std::string& text) 
   return {};
 }
 
-void CloseAll() {
-  if (DocketFile.open) CloseFile(DocketFile);
-  if (DueDateIndex.data.open) CloseIndex(DueDateIndex);
-  if (AttorneyIndex.data.open) CloseIndex(AttorneyIndex);
-}
-
 }  // namespace
 
 int RunCalendarExport(const ListerRequest& req) {
@@ -83,6 +79,15 @@ int RunCalendarExport(const ListerRequest& req) {
 
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   bool open = AccessOk;
+  // A calendar that leaves entries out would be trusted: the indexes it walks are proved
+  // against the entries first, and the desk is sent to repair them.
+  for (DocketIndexId id : {DocketIndexId::DueDate, DocketIndexId::Attorney}) {
+    if (!open || (id == DocketIndexId::Attorney && req.attorney.empty())) continue;
+    if (!TheFiles().Exists(DocketIndexName(id)) || DocketIndexMatches(id)) continue;
+    CloseOpenDocketFiles();
+    MarkDocketOpen();
+    return Fail(std::string(DocketIndexName(id)) + " is damaged; start wxbdesk to repair it");
+  }
   if (open) {
     OpenIndex(DueDateIndex, kDueDateIndexName, DocketIndexKeyLength(DocketIndexId::DueDate), 1);
     open = AccessOk;
@@ -92,14 +97,14 @@ int RunCalendarExport(const ListerRequest& req) {
     open = AccessOk;
   }
   if (!open) {
-    CloseAll();
+    CloseOpenDocketFiles();
     return Fail("data files missing (WXBFIL.DAT and its indexes)");
   }
 
   CalendarLedger ledger;
   std::string complaint;
   if (!LoadLedger(ledger, complaint)) {
-    CloseAll();
+    CloseOpenDocketFiles();
     return Fail(complaint +
                 "; move it away to start a new calendar (imported events then appear twice)");
   }
@@ -112,7 +117,7 @@ int RunCalendarExport(const ListerRequest& req) {
   creq.attorney = req.attorney;
   creq.remindDays = req.remindDays;
   CalendarResult result = BuildCalendar(creq, ledger);
-  CloseAll();
+  CloseOpenDocketFiles();
 
   if (std::string problem = WriteCalendarFile(req.calendarFile, result.text); !problem.empty())
     return Fail("the calendar file could not be written: " + problem);

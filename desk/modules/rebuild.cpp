@@ -20,10 +20,6 @@
 
 namespace {
 constexpr char kOldDataName[] = "OLDFIL.DAT";
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
-constexpr const char* kIndexTitles[] = {"Client index", "Due date index", "Attorney index",
-                                        "Ref. no. index"};
 constexpr int kCopyStep = 100;  // records between two updates of the count
 
 bool AskYesNo(std::string_view question) {
@@ -77,15 +73,17 @@ bool OpenDocketDataOnly() {
 void RebuildAllDocketIndexes() {
   OpenProgress("Rebuilding the indexes");
   ShowProgress(1, Count(UsedRecordCount(DocketFile), "entry", "entries"));
-  auto line = [](DocketIndexId id) { return static_cast<int>(id) + 3; };
-  auto title = [](DocketIndexId id) { return std::string(kIndexTitles[static_cast<size_t>(id)]); };
   // One pass over the data file gathers the keys of all four.
   RebuildDocketIndexes(
       {true, true, true, true},
-      [&](DocketIndexId id) { ShowProgress(line(id), title(id) + "..."); },
-      [&](DocketIndexId id) {
-        FlushIndex(DocketIndexFile(id));
-        ShowProgress(line(id), title(id) + " done");
+      [](DocketIndexId id) {
+        const DocketIndexInfo& index = DocketIndex(id);
+        ShowProgress(static_cast<int>(id) + 3, std::string(index.title) + "...");
+      },
+      [](DocketIndexId id) {
+        const DocketIndexInfo& index = DocketIndex(id);
+        FlushIndex(*index.file);
+        ShowProgress(static_cast<int>(id) + 3, std::string(index.title) + " done");
       });
   CloseProgress();
 }
