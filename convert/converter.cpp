@@ -374,6 +374,8 @@ void ConvertDocketFile(size_t oldRecordSize) {
   Say(30, 6, 14, "Working on record ");
 
   std::vector<uint8_t> buf(oldRecordSize);
+  // The keys go into the indexes all at once when every record is across.
+  DocketKeySorts keys;
   int32_t count = 0, converted = 0, deleted = 0;
   long long repaired = 0;
   int failure = 0;
@@ -394,8 +396,11 @@ void ConvertDocketFile(size_t oldRecordSize) {
     const DocketRecordBytes bytes = EncodeDocketEntry(entry);
     int32_t at = 0;
     AddRec(DocketFile, at, bytes.data());
-    // A key already present (the same attorney named twice) is no failure.
-    if ((stored = AccessOk)) AddKeysOfEntry(at, entry);
+    // A key given twice (the same attorney named twice) is stored once.
+    if ((stored = AccessOk)) keys.Add(at, entry);
+  }
+  if (failure == 0 && stored) {
+    for (DocketIndexId id : kDocketIndexes) keys.Build(id, DocketIndexFile(id));
   }
   if (failure != 0 || !stored) {
     CloseNewDocketFiles(false);

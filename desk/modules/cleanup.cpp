@@ -51,7 +51,7 @@ std::vector<int32_t> EntriesDueBefore(const DateText& cutOff) {
   const int32_t count = FileRecordCount(DocketFile);
   DocketEntry entry;
   for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
+    if (RecordIsFree(DocketFile, r)) continue;
     GetEntry(r, entry);
     if (IsCalendarDate(entry.DueDate.view()) && DateBefore(entry.DueDate.view(), cutOff.view()))
       found.push_back(r);

@@ -88,6 +88,10 @@ void FlushIndex(IndexFile& ix);
 void FindKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);
 // First entry at or above the key.
 void SearchKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);
+// Puts the cursor on the entry (key, recordRef) itself in one descent, the record number
+// breaking the tie among equal keys. AccessOk false (and no position) when the index does
+// not hold that entry.
+void LocateKey(IndexFile& ix, int32_t recordRef, IndexKey& key);
 // The entry after / before the current one; from no position the first / last. Running
 // off an end answers AccessOk false once and clears the position.
 void NextKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);

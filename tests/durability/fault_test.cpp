@@ -100,7 +100,7 @@ class FaultTest : public DurabilityTest {
 
   void Check(Op op, Fault fault) {
     const std::set<std::string> steps =
-        op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "CloseFile", "CloseIndex"}
+        op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "FlushFile", "FlushIndex"}
                       // Deleting keeps the entry in the archive first (made, added to, closed).
                       : std::set<std::string>{"MakeFile",  "AddRec",    "CloseFile", "DeleteKey",
                                               "DeleteRec", "FlushFile", "FlushIndex"};

@@ -79,7 +79,7 @@ TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
   SetFatalReportScreen(&RecordScreen);
   ResetRecordManager();
   RecordMemoryLimit = 29 * 2200;
-  EXPECT_EQ(RunFatal([] { InitRecordManager(); }), 0);
+  EXPECT_EQ(RunFatal([] { InitRecordManager(kSmallPageStackSlots); }), 0);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -93,8 +93,13 @@ TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
   // Exactly the memory asked for is enough.
   ResetRecordManager();
   RecordMemoryLimit = 65998;
-  InitRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   EXPECT_EQ(AccessStatus, 0);
+  // The default stack asks for more.
+  ResetRecordManager();
+  RecordMemoryLimit = 65998;
+  EXPECT_EQ(RunFatal([] { InitRecordManager(kPageStackSlots); }), 0);
+  EXPECT_EQ(AccessStatus, 1005);
 }
 
 TEST_F(FatalReportTest, InstalledScreenGetsTheCodeLineAfterTheFileIsWritten) {
