@@ -42,7 +42,7 @@ int FileSend(std::string_view bytes) {
   return code;
 }
 
-const ReportOutput kFileOutput{FileReady, FileSend, "the listing file"};
+const ReportOutput kFileOutput{FileReady, FileSend, "the listing file", [] { return true; }};
 
 std::string Upper(std::string_view s) {
   return UpperCaseText(s).str();
