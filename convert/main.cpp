@@ -1,5 +1,8 @@
+#include <iostream>
+
 #include "convert/converter.h"
 #include "shared/docket/docket_files.h"
+#include "shared/platform/command_line.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/docket_lock.h"
@@ -23,7 +26,12 @@ void StopConverter() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  ProgramCommandLine cl;
+  cl.program = "wxbconv";
+  cl.synopsis = "[--docket DIR]";
+  cl.purpose = "Brings the docket files of an earlier release to the current layout.";
+  if (int code = ReadCommandLine(cl, argc, argv, std::cout, std::cerr); code >= 0) return code;
   if (!StartTerminal()) return 1;
   if (!LockDocket(DocketLockMode::Exclusive)) {
     Crt::Reset();

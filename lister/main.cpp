@@ -1,18 +1,27 @@
 #include <cstdio>
+#include <iostream>
 
 #include "lister/lister.h"
+#include "lister/options.h"
 #include "shared/listing/lister_state.h"
+#include "shared/platform/command_line.h"
 #include "shared/platform/program.h"
 #include "shared/terminal/terminal.h"
 
 int main(int argc, char** argv) {
+  ListerRequest req;
+  if (int code = ReadCommandLine(ListerCommandLine(req), argc, argv, std::cout, std::cerr);
+      code >= 0)
+    return code;
   if (!StartTerminal()) return 1;
   // A failure ends the program from deep inside; by the time this runs the terminal is
   // back as it was, so the notice stays readable.
   SetExitHandler([](int) {
     if (!FailureNotice.empty()) std::fprintf(stderr, "wxblist: %s\n", FailureNotice.c_str());
   });
-  int code = RunLister(argc, argv);
+  std::vector<const char*> old{argv[0]};
+  for (const std::string& a : req.oldArgs) old.push_back(a.c_str());
+  int code = RunLister(static_cast<int>(old.size()), old.data());
   StopTerminal();
   return code;
 }

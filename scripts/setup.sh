@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond g++, cmake, GoogleTest and Google
-# Benchmark, where it is missing: pkg-config, ncursesw, tmux, SQLite (the benchmarks'
-# reference) and a UTF-8 locale for the end-to-end tests.
+# Benchmark, where it is missing: pkg-config, ncursesw, libical (the calendar export),
+# tmux, SQLite (the benchmarks' reference), groff (the man pages' check), Python's
+# icalendar (a second reader of the calendar files in the end-to-end test) and a UTF-8
+# locale for the end-to-end tests.
 set -euo pipefail
 
 need=()
 command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 pkg-config --exists ncursesw 2>/dev/null || need+=(libncurses-dev)
+pkg-config --exists libical 2>/dev/null || need+=(libical-dev)
+command -v groff >/dev/null 2>&1 || need+=(groff-base)
+command -v man >/dev/null 2>&1 || need+=(man-db)
+command -v col >/dev/null 2>&1 || need+=(bsdextrautils)
+# Debian's own Python, whatever python3 comes first on PATH.
+[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import icalendar' 2>/dev/null ||
+  need+=(python3-icalendar)
 command -v tmux >/dev/null 2>&1 || need+=(tmux)
 [ -f /usr/include/sqlite3.h ] || need+=(libsqlite3-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)

@@ -48,6 +48,54 @@ bool DecodeDocketEntry(const uint8_t* in, DocketEntry& e) {
   return ok;
 }
 
+namespace {
+constexpr uint8_t kChainMark = 'C';
+constexpr uint8_t kByHandFlag = 0x01;
+}  // namespace
+
+std::optional<ChainLink> ReadChainLink(const DocketEntry& e) {
+  const auto& s = e.Spare;
+  if (s[0] != kChainMark) return std::nullopt;
+  ChainLink link;
+  link.Chain = static_cast<uint32_t>(s[1]) | static_cast<uint32_t>(s[2]) << 8 |
+               static_cast<uint32_t>(s[3]) << 16 | static_cast<uint32_t>(s[4]) << 24;
+  link.Step = s[5];
+  link.ByHand = (s[6] & kByHandFlag) != 0;
+  link.Amount = static_cast<uint16_t>(s[7] | s[8] << 8);
+  link.Unit = static_cast<char>(s[9]);
+  link.Direction = static_cast<char>(s[10]);
+  const bool unitOk = link.Unit == 'D' || link.Unit == 'W' || link.Unit == 'M' || link.Unit == 'Y';
+  const bool ruleOk = unitOk ? (link.Direction == 'F' || link.Direction == 'B')
+                             : (link.Unit == 0 && link.Direction == 0 && link.Amount == 0);
+  if (link.Chain == 0 || link.Step > 9 || (s[6] & ~kByHandFlag) != 0 || link.Amount > 999 ||
+      !ruleOk || (link.Step == 0 && link.Unit != 0)) {
+    return std::nullopt;
+  }
+  return link;
+}
+
+void WriteChainLink(DocketEntry& e, const ChainLink& link) {
+  auto& s = e.Spare;
+  s.fill(0);
+  if (link.Chain == 0) return;
+  s[0] = kChainMark;
+  for (int i = 0; i < 4; ++i) s[1 + i] = static_cast<uint8_t>(link.Chain >> (8 * i));
+  s[5] = link.Step;
+  s[6] = link.ByHand ? kByHandFlag : 0;
+  s[7] = static_cast<uint8_t>(link.Amount & 0xFF);
+  s[8] = static_cast<uint8_t>(link.Amount >> 8);
+  s[9] = static_cast<uint8_t>(link.Unit);
+  s[10] = static_cast<uint8_t>(link.Direction);
+}
+
+bool MarkChainDateByHand(DocketEntry& e) {
+  std::optional<ChainLink> link = ReadChainLink(e);
+  if (!link) return false;
+  link->ByHand = true;
+  WriteChainLink(e, *link);
+  return true;
+}
+
 bool SameEntryValues(const DocketEntry& a, const DocketEntry& b) {
   for (int i = 0; i < 3; ++i) {
     if (!(a.Attorneys[i] == b.Attorneys[i]) || !(a.Action[i] == b.Action[i])) return false;

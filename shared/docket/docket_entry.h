@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "shared/platform/pstring.h"
 
@@ -44,3 +45,36 @@ bool DecodeDocketEntry(const uint8_t* in, DocketEntry& entry);
 
 // Every text field equal, byte for byte within each length (Spare and RecordLink ignored).
 bool SameEntryValues(const DocketEntry& a, const DocketEntry& b);
+
+// The chain an entry belongs to, kept in its 11 Spare bytes. All eleven zero: in no chain
+// (every entry written before chains existed, and every entry the converter writes).
+//
+//   byte 0      'C' (0x43), the mark of this layout
+//   bytes 1-4   chain number, 32-bit little-endian, 1 or more, unique in the docket
+//   byte 5      step number: 0 the trigger, 1..9 the steps
+//   byte 6      flags: bit 0 set when the date was changed by hand; other bits 0
+//   bytes 7-8   the step's amount, 16-bit little-endian, 0..999
+//   byte 9      the step's unit 'D', 'W', 'M' or 'Y'; 0 for the trigger and for a step
+//               whose date was typed, not counted (it does not follow the trigger)
+//   byte 10     the step's direction 'F' or 'B'; 0 where the unit is 0
+//
+// The step's rule is kept in the entry so that a chain can be counted again when its
+// trigger moves, even after its form was changed or deleted. Bytes that do not follow
+// this layout are not a chain: they are read as "no chain" and left as they are.
+struct ChainLink {
+  uint32_t Chain = 0;
+  uint8_t Step = 0;
+  bool ByHand = false;
+  uint16_t Amount = 0;
+  char Unit = 0;
+  char Direction = 0;
+  bool operator==(const ChainLink&) const = default;
+};
+
+std::optional<ChainLink> ReadChainLink(const DocketEntry& entry);
+// A link with Chain 0 clears the bytes (in no chain).
+void WriteChainLink(DocketEntry& entry, const ChainLink& link);
+// A date changed outside the chain's own count (by hand on a form, a shift of several
+// entries) is marked so that a recount leaves it alone. Does nothing to an entry in no
+// chain; answers whether the entry is in one.
+bool MarkChainDateByHand(DocketEntry& entry);

@@ -89,4 +89,56 @@ TEST(DocketEntryTest, SameEntryValuesComparesEveryTextField) {
   b.RecordLink = 5;
   EXPECT_TRUE(SameEntryValues(a, b));
 }
+TEST(ChainLinkTest, LinkLandsInTheSpareBytesAndReadsBack) {
+  DocketEntry e = FullEntry();
+  const ChainLink link{0x01020304, 3, true, 300, 'W', 'B'};
+  WriteChainLink(e, link);
+  const DocketRecordBytes b = EncodeDocketEntry(e);
+  const uint8_t want[11] = {'C', 0x04, 0x03, 0x02, 0x01, 3, 1, 0x2C, 0x01, 'W', 'B'};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(b[301 + i], want[i]) << i;
+  DocketEntry back;
+  ASSERT_TRUE(DecodeDocketEntry(b.data(), back));
+  EXPECT_EQ(ReadChainLink(back), link);
+
+  WriteChainLink(e, ChainLink{0, 0, false, 0, 0, 0});
+  EXPECT_EQ(e.Spare, (std::array<uint8_t, 11>{}));
+  EXPECT_EQ(ReadChainLink(e), std::nullopt);
+}
+
+TEST(ChainLinkTest, BytesNotInTheLayoutAreNoChainAndAreLeftAlone) {
+  // Start from a sound link to a trigger (step 0, no rule) and spoil one byte at a time.
+  DocketEntry sound = FullEntry();
+  WriteChainLink(sound, ChainLink{7, 0, false, 0, 0, 0});
+  ASSERT_TRUE(ReadChainLink(sound).has_value());
+  const struct {
+    int at;
+    uint8_t value;
+  } spoilt[] = {{0, 'c'}, {1, 0}, {5, 10}, {6, 2}, {9, 'X'}, {9, 'D'}, {10, 'F'}, {7, 1}};
+  for (const auto& s : spoilt) {
+    DocketEntry e = sound;
+    e.Spare[s.at] = s.value;
+    if (s.at == 1) e.Spare[1] = 0;  // chain number 0
+    const auto before = e.Spare;
+    EXPECT_EQ(ReadChainLink(e), std::nullopt) << s.at << " " << int(s.value);
+    EXPECT_FALSE(MarkChainDateByHand(e));
+    EXPECT_EQ(e.Spare, before);
+  }
+  DocketEntry step = FullEntry();
+  WriteChainLink(step, ChainLink{7, 2, false, 1000, 'D', 'F'});  // amount beyond 999
+  EXPECT_EQ(ReadChainLink(step), std::nullopt);
+  WriteChainLink(step, ChainLink{7, 2, false, 10, 'D', 0});  // a rule without direction
+  EXPECT_EQ(ReadChainLink(step), std::nullopt);
+}
+
+TEST(ChainLinkTest, MarkByHandSetsOnlyTheFlag) {
+  DocketEntry e = FullEntry();
+  EXPECT_FALSE(MarkChainDateByHand(e));
+  EXPECT_EQ(e.Spare, (std::array<uint8_t, 11>{}));
+  WriteChainLink(e, ChainLink{42, 5, false, 30, 'D', 'F'});
+  auto before = e.Spare;
+  EXPECT_TRUE(MarkChainDateByHand(e));
+  EXPECT_EQ(ReadChainLink(e), (ChainLink{42, 5, true, 30, 'D', 'F'}));
+  before[6] = 1;
+  EXPECT_EQ(e.Spare, before);
+}
 }  // namespace
