@@ -165,7 +165,8 @@ void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
     Crt::LowVideo();
     Crt::ClrEol();
   }
-  EndProgram(0);
+  // A failure, whatever the screen showed: a script must not take it for success.
+  EndProgram(ExitCode::kFatal);
 }
 
 void InitRecordManager(int pageSlots) {
