@@ -1,11 +1,14 @@
 #include "lister/lister.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "lister/options.h"
 #include "shared/calendar/date_settings.h"
+#include "shared/calendar/date_text.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
@@ -38,9 +41,11 @@ void TakeOptions(int argc, const char* const* argv) {
 }
 
 bool OpenListerFiles() {
-  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  // The lister only reads: a docket on a read-only share, or one the user may only read,
+  // lists as any other.
+  OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return false;
-  OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
+  OpenIndexForReading(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
   CloseFile(DocketFile);
   return false;
@@ -72,27 +77,34 @@ bool ReadConfiguration() {
   }
 }
 
-}  // namespace
+// Where a refusal is told: in a message box on the screen, or on standard error when the
+// report is printed without a terminal.
+bool gUnattended = false;
 
-int RunLister(int argc, const char* const* argv) {
-  InitRecordManager();
-  TakeOptions(argc, argv);
-  SetCursor(false);
-
-  // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared)) {
-    MessageBox("Sorry, someone else is using this docket. Try again later.");
+int Refuse(std::string_view boxText, std::string_view plainText, int exitCode) {
+  if (gUnattended) {
+    std::fprintf(stderr, "wxblist: %.*s\n", static_cast<int>(plainText.size()), plainText.data());
+  } else {
+    MessageBox(boxText);
     SetCursor(true);
-    return 0;
   }
+  return exitCode;
+}
+
+// The steps before the list: the lock, the check that the docket was closed, the files.
+// Answers -1 when the docket is open for listing, else the exit code to end with.
+int OpenDocketForListing() {
+  // The desk or the converter may be changing the files under us.
+  if (!LockDocket(DocketLockMode::Shared))
+    return Refuse("Sorry, someone else is using this docket. Try again later.",
+                  "someone else is using this docket; try again later.", ExitCode::kInUse);
   // A desk program that stopped without closing the files may have left an index half
   // changed; the desk checks and repairs it at its next start. Until then the list could
   // miss an entry, so none is shown.
-  if (DocketMarkedOpen()) {
-    MessageBox("The docket wasn't closed properly. Start wxbdesk once to check it.");
-    SetCursor(true);
-    return 0;
-  }
+  if (DocketMarkedOpen())
+    return Refuse("The docket wasn't closed properly. Start wxbdesk once to check it.",
+                  "the docket wasn't closed properly; start wxbdesk once to check it.",
+                  ExitCode::kNotClosed);
   SetStopHandler([] {
     if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
     if (DocketFile.open) CloseFile(DocketFile);
@@ -101,13 +113,54 @@ int RunLister(int argc, const char* const* argv) {
   });
 
   if (!OpenListerFiles()) {
-    Crt::GotoXY(22, 12);
-    SetColors(10, 0);
-    Crt::Write(std::string(36, ' '));
-    MessageBox("Data files missing. Punting now.");
-    SetCursor(true);
-    return 0;
+    if (!gUnattended) {
+      Crt::GotoXY(22, 12);
+      SetColors(10, 0);
+      Crt::Write(std::string(36, ' '));
+    }
+    const std::string missing =
+        AccessStatus == kFileNotFound
+            ? "the docket files are missing (WXBFIL.DAT, WXBFIL.IXD)"
+            : "the docket files cannot be read (error " + std::to_string(AccessStatus) + ")";
+    return Refuse("Data files missing. Punting now.", missing + " here.", ExitCode::kFilesMissing);
   }
+  return -1;
+}
+
+void CloseListerFiles() {
+  CloseFile(DocketFile);
+  CloseIndex(DueDateIndex);
+}
+
+void EndPrintJob() {
+  if (int code = ClosePrinter())
+    EndWithFailure(code,
+                   "the printer did not take the report (error " + std::to_string(code) + ").");
+}
+
+// Stands in for the terminal when the report is printed unattended: nothing is shown,
+// and a question that should not come (every refusal is checked before) is answered
+// with Esc, which declines.
+class UnattendedConsole : public Console {
+ public:
+  void Bell() override {}
+  void Tone(int, int) override {}
+  void Delay(int) override {}
+  int ColorCount() const override { return 16; }
+
+ protected:
+  Key WaitKey() override { return {27, 0, false}; }
+  bool KeyReady() override { return false; }
+};
+
+}  // namespace
+
+int RunLister(int argc, const char* const* argv) {
+  gUnattended = false;
+  InitRecordManager();
+  TakeOptions(argc, argv);
+  SetCursor(false);
+  if (int code = OpenDocketForListing(); code >= 0) return code;
 
   bool haveConfig = ReadConfiguration();
   if (haveConfig && PrinterReady()) {
@@ -127,12 +180,51 @@ int RunLister(int argc, const char* const* argv) {
   ShowListing(st);
   if (st.printWanted) PrintReport(st);
 
-  CloseFile(DocketFile);
-  CloseIndex(DueDateIndex);
+  CloseListerFiles();
   Crt::ClrScr();
   SetCursor(true);
-  if (int code = ClosePrinter())
-    EndWithFailure(code,
-                   "the printer did not take the report (error " + std::to_string(code) + ").");
+  EndPrintJob();
+  return 0;
+}
+
+int PrintListUnattended(int argc, const char* const* argv) {
+  static UnattendedConsole console;
+  SetConsole(&console);
+  gUnattended = true;
+  InitRecordManager();
+  TakeOptions(argc, argv);
+  if (int code = OpenDocketForListing(); code >= 0) return code;
+
+  // A missing configuration is not made here (nobody to ask): the report goes out
+  // without printer codes, as after a declined offer.
+  ConfigRecord rec;
+  if (int code = ReadConfigFile(rec); code == 0) {
+    ListerConfig = rec;
+    DateSeparator = ListerConfig.Item(Cfg::DateSeparator).view();
+  } else if (code != kFileNotFound) {
+    EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
+  }
+  std::string formFeed, pageEnd, setup;
+  if (BuildPrinterTexts(ListerConfig, formFeed, pageEnd, setup) == kFaultyConfigValue) {
+    CloseListerFiles();
+    return Refuse("", "faulty value in the configuration table (printer codes).",
+                  ExitCode::kFaultyConfig);
+  }
+  if (const std::string problem = PrinterProblem(); !problem.empty()) {
+    CloseListerFiles();
+    return Refuse("", "the printer is not ready: " + problem + ".", ExitCode::kPrinterNotReady);
+  }
+
+  ListingState st;
+  SetRangeEnd(st);
+  if (!FindRange(st)) {
+    CloseListerFiles();
+    std::printf("wxblist: nothing is due up to %s; nothing printed.\n",
+                ShortDateText(st.EndKey.view().substr(1)).str().c_str());
+    return 0;
+  }
+  PrintReport(st);
+  CloseListerFiles();
+  EndPrintJob();
   return 0;
 }

@@ -28,7 +28,13 @@ ListerOptions ParseListerOptions(const std::vector<std::string_view>& args, bool
 ProgramCommandLine ListerCommandLine(ListerRequest& req) {
   ProgramCommandLine cl;
   cl.program = "wxblist";
-  cl.synopsis = "[d<days>] [m] [--docket DIR]";
+  cl.synopsis = "[d<days>] [m] [--print] [--docket DIR]";
+  cl.options.push_back({"--print", "", "",
+                        "print the report without a terminal or a key (for cron), then end",
+                        [&req](std::string_view) -> std::string {
+                          req.print = true;
+                          return {};
+                        }});
   cl.purpose = "Lists the docket due up to today plus the days given, on the screen and printed.";
   cl.positional = [&req](std::string_view arg) -> std::string {
     req.oldArgs.emplace_back(arg);

@@ -30,7 +30,7 @@ const char* IndexLabel(DocketIndexId id) {
 [[noreturn]] void CannotOpen(const char* name) {
   CloseOpenDocketFiles();
   MessageBox(std::string("I can't open ") + name + ". Check it, then start again.");
-  EndProgram(0);
+  EndProgram(ExitCode::kCannotWrite);
 }
 }  // namespace
 
@@ -51,7 +51,7 @@ void OpenDocketFilesStep() {
   if (!dataThere) {
     // A new data file would hide the loss of every entry behind the surviving indexes.
     MessageBox("WXBFIL.DAT is missing. Restore it, then start again.");
-    EndProgram(0);
+    EndProgram(ExitCode::kFilesMissing);
   }
 
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);

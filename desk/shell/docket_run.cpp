@@ -89,9 +89,11 @@ void BeginDocketRun() {
   const bool stoppedBefore = DocketMarkedOpen();
   // Without the marker a crash could go unnoticed next time; the desk does not run blind.
   if (int rc = MarkDocketOpen()) {
-    MessageBox("I can't write " + std::string(kDocketMarkerName) + " here (error " +
-               std::to_string(rc) + "). I quit.");
-    EndProgram(0);
+    // Access denied: a read-only share or a user with read rights only.
+    MessageBox(rc == 5 ? std::string("I can only read this docket (error 5). I quit.")
+                       : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
+                             std::to_string(rc) + "). I quit.");
+    EndProgram(ExitCode::kCannotWrite);
   }
   if (stoppedBefore) CheckAfterEarlierRun();
 }

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (int code = ReadCommandLine(cl, argc, argv, std::cout, std::cerr); code >= 0) return code;
   // Not a terminal: StartTerminal has said why on standard error.
   if (!StartTerminal()) return 1;
-  if (!ClaimDocket()) EndProgram(0);
+  if (!ClaimDocket()) EndProgram(ExitCode::kInUse);
   // A closed terminal or a signal ends the run as Q does, at the next wait for a key.
   SetStopHandler(StopDesk);
   RunDesk();

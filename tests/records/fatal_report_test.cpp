@@ -27,7 +27,7 @@ TEST_F(FatalReportTest, WrongRecordSizeOnOpenNamesOpenFileOnly) {
   DataFile f;
   MakeFile(f, "WXBFIL.DAT", 312);
   CloseFile(f);
-  EXPECT_EQ(RunFatal([&] { OpenFile(f, "WXBFIL.DAT", 300); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenFile(f, "WXBFIL.DAT", 300); }), ExitCode::kFatal);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -52,7 +52,7 @@ TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
   faulty.shortReadAt = 1;  // the root page, the first page AddKey fetches
   SetFiles(&faulty);
   IndexKey k("1050");
-  EXPECT_EQ(RunFatal([&] { AddKey(ix, 500, k); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddKey(ix, 500, k); }), ExitCode::kFatal);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -71,7 +71,7 @@ TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
 TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
   ResetRecordManager();
   RecordMemoryLimit = 29 * 2200;
-  EXPECT_EQ(RunFatal([] { InitRecordManager(); }), 0);
+  EXPECT_EQ(RunFatal([] { InitRecordManager(); }), ExitCode::kFatal);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -96,7 +96,7 @@ TEST_F(FatalReportTest, ErrorBoxLayoutToneAndScreenAfterTheKey) {
   uint8_t buf[20];
   std::vector<uint8_t> box;
   con.onWait = [&] { box.assign(con.Image(), con.Image() + Console::kImageBytes); };
-  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), 0);
+  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), ExitCode::kFatal);
   ASSERT_EQ(box.size(), size_t(Console::kImageBytes));
   EXPECT_EQ(con.tones, (std::vector<std::pair<int, int>>{{220, 200}}));
   auto ch = [&](int c, int r) { return box[Console::Offset(c, r)]; };
@@ -145,7 +145,7 @@ TEST_F(FatalReportTest, UncreatableReportIsSaidInTheBox) {
   int32_t r = 0;
   std::string row22;
   con.onWait = [&] { row22 = con.Row(22); };
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), ExitCode::kFatal);
   EXPECT_FALSE(std::filesystem::exists("DIVURIR.ERR"));
   EXPECT_EQ(row22.substr(19, 39), "Could not create error file DIVURIR.ERR");
   EXPECT_EQ(row22.substr(6, 13), std::string(13, ' '));
@@ -169,12 +169,12 @@ TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
   faulty.failWriteAt = 1;
   faulty.failWriteCode = 7;
   SetFiles(&faulty);
-  EXPECT_EQ(RunFatal([&] { CloseFile(f); }), 0);
+  EXPECT_EQ(RunFatal([&] { CloseFile(f); }), ExitCode::kFatal);
   std::vector<std::string> lines = ReportLines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], "Error 7");
 }
-TEST_F(FatalReportTest, ProgramEndsWithCodeZeroWithItsFilesStillOpen) {
+TEST_F(FatalReportTest, ProgramEndsWithAFailureCodeWithItsFilesStillOpen) {
   EXPECT_EXIT(
       {
         SetExitHandler(nullptr);  // the real end of the program
@@ -186,7 +186,8 @@ TEST_F(FatalReportTest, ProgramEndsWithCodeZeroWithItsFilesStillOpen) {
         con.Type(" ");
         OpenFile(gOpenData, "OPEN.DAT", 20);
       },
-      ::testing::ExitedWithCode(0), "");
+      // A failure, not the 0 of success a script would take it for.
+      ::testing::ExitedWithCode(ExitCode::kFatal), "");
   EXPECT_EQ(ReportLines().at(2), "Error 1003: Data File created with different record size");
 }
 }  // namespace
