@@ -17,6 +17,7 @@
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/docket_lock.h"
+#include "shared/platform/files.h"
 #include "shared/platform/printer.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
@@ -40,14 +41,33 @@ void TakeOptions(int argc, const char* const* argv) {
   ListerRules = true;
 }
 
+// Where a refusal is told: in a message box on the screen, or on standard error when the
+// report is printed without a terminal.
+bool gUnattended = false;
+
+// A name that is there as something other than a plain file: said, and the end.
+[[noreturn]] void EndNotAFile(const std::string& name) {
+  if (!gUnattended) {
+    MessageBox(NotAFileText(name));
+    SetCursor(true);
+  }
+  EndWithFailure(kNotAFileCode, NotAFileText(name));
+}
+
 bool OpenListerFiles() {
   // The lister only reads: a docket on a read-only share, or one the user may only read,
   // lists as any other.
   OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
-  if (!AccessOk) return false;
+  if (!AccessOk) {
+    if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
+    return false;
+  }
   OpenIndexForReading(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
+  const int16_t status = AccessStatus;
   CloseFile(DocketFile);
+  if (status == kNotAFileCode) EndNotAFile(kDueDateIndexName);
+  AccessStatus = status;  // for the message: why the index did not open
   return false;
 }
 
@@ -64,6 +84,7 @@ bool ReadConfiguration() {
     }
     // Only a missing file is offered for creation; anything else would replace a file
     // that is there but unreadable.
+    if (code == kNotAFileCode) EndNotAFile(kConfigFileName);
     if (code != kFileNotFound)
       EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
     uint8_t key = 0;
@@ -76,10 +97,6 @@ bool ReadConfiguration() {
       EndWithFailure(rc, "WXBCFG.DAT could not be made (error " + std::to_string(rc) + ").");
   }
 }
-
-// Where a refusal is told: in a message box on the screen, or on standard error when the
-// report is printed without a terminal.
-bool gUnattended = false;
 
 int Refuse(std::string_view boxText, std::string_view plainText, int exitCode) {
   if (gUnattended) {
@@ -95,9 +112,11 @@ int Refuse(std::string_view boxText, std::string_view plainText, int exitCode) {
 // Answers -1 when the docket is open for listing, else the exit code to end with.
 int OpenDocketForListing() {
   // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared))
+  if (!LockDocket(DocketLockMode::Shared)) {
+    if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
     return Refuse("Sorry, someone else is using this docket. Try again later.",
                   "someone else is using this docket; try again later.", ExitCode::kInUse);
+  }
   // A desk program that stopped without closing the files may have left an index half
   // changed; the desk checks and repairs it at its next start. Until then the list could
   // miss an entry, so none is shown.
@@ -201,6 +220,8 @@ int PrintListUnattended(int argc, const char* const* argv) {
   if (int code = ReadConfigFile(rec); code == 0) {
     ListerConfig = rec;
     DateSeparator = ListerConfig.Item(Cfg::DateSeparator).view();
+  } else if (code == kNotAFileCode) {
+    EndNotAFile(kConfigFileName);
   } else if (code != kFileNotFound) {
     EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
   }

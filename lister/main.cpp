@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "lister/calendar_run.h"
 #include "lister/lister.h"
 #include "lister/options.h"
 #include "shared/listing/lister_state.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   if (int code = ReadCommandLine(ListerCommandLine(req), argc, argv, std::cout, std::cerr);
       code >= 0)
     return code;
+  // The calendar file and the unattended report are made without a terminal, so that
+  // they run from cron or a script.
+  if (req.calendar) return RunCalendarExport(req);
   std::vector<const char*> old{argv[0]};
   for (const std::string& a : req.oldArgs) old.push_back(a.c_str());
   if (req.print) {

@@ -46,8 +46,9 @@ void CloseUnwritten(CodeFile& f) {
 // files are left as they are on disk: nothing more is written to them.
 [[noreturn]] void Fail(int code, const char* name) {
   for (CodeFile* f : kAllFiles) CloseUnwritten(*f);
-  MessageBox(std::string("Trouble with ") + name + " (error " + std::to_string(code) +
-             ").  I have to stop.");
+  MessageBox(code == kNotAFileCode ? NotAFileText(name) + "  I have to stop."
+                                   : std::string("Trouble with ") + name + " (error " +
+                                         std::to_string(code) + ").  I have to stop.");
   EndProgram(code);
 }
 

@@ -63,6 +63,10 @@ void SetCodePickFunction(CodePickFunction pick) {
   codePick = pick ? pick : NoCodePick;
 }
 
+void RunCodePick(DocketEntry& entry, uint8_t& key) {
+  codePick(entry, key);
+}
+
 void ResetEntryForm() {
   DateLabel = "";
   codePick = LookUpCodeForEntry;

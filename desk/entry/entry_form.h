@@ -33,5 +33,7 @@ void CheckEntry(const DocketEntry& entry, bool& ok);
 // unless a test installs its own. The stand-in changes nothing and answers 27.
 using CodePickFunction = void (*)(DocketEntry& entry, uint8_t& key);
 void SetCodePickFunction(CodePickFunction pick);  // nullptr: the stand-in
+// The pick in force, for other screens that offer F9 as the form does.
+void RunCodePick(DocketEntry& entry, uint8_t& key);
 // The form's state back to start-up (DateLabel, the code pick).
 void ResetEntryForm();

@@ -36,6 +36,16 @@ const char* IndexLabel(DocketIndexId id) {
 
 void OpenDocketFilesStep() {
   Files& files = TheFiles();
+  // Something else under a docket file's name is neither a missing file to make anew
+  // nor one to open.
+  for (const std::string& name :
+       {std::string(kDocketDataName), std::string(kClientIndexName), std::string(kDueDateIndexName),
+        std::string(kAttorneyIndexName), std::string(kRefNoIndexName)}) {
+    if (files.NotAFile(name)) {
+      MessageBox(NotAFileText(name) + " Check it, then start again.");
+      EndProgram(0);
+    }
+  }
   bool dataThere = files.Exists(kDocketDataName);
   bool missing[4] = {};
   int missingCount = 0;

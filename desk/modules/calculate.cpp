@@ -19,7 +19,7 @@ namespace {
 constexpr int kHelpPage = 35;  // Calculate Date
 constexpr int kValueColumn = 30;
 constexpr int kDateRow = 8, kUnitRow = 10, kCountRow = 12, kResultRow = 15, kMoveRow = 17;
-constexpr int kKeyBarRow = 23;
+constexpr int kKeyBarRow = 23, kCalendarRow = 21;
 // Neither the unit choice nor the count may leave a key in MenuKey: 27 there would end
 // the Add menu.
 constexpr uint8_t kCountContext = 'A';  // the count's F1: Add Time
@@ -77,6 +77,8 @@ void DrawScreen() {
   Label(kCountRow, "How many?");
   SetColors(7, 0);
   Crt::WriteAt(kValueColumn + 5, kCountRow, "(a minus sign goes back)");
+  // The same dates move differently under another court's calendar.
+  Crt::WriteAt(13, kCalendarRow, std::string("Holidays: ") + HolidayCalendarName(CourtCalendar));
   KeyBar(false);
 }
 

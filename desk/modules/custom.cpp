@@ -1,6 +1,6 @@
-// Customization: the settings of WXBCFG.DAT the desk and the lister use, and the reserved
-// dates of WXBRES.DAT. Each screen edits a copy; F10 writes it and puts it in force at
-// once, Esc leaves everything as it was.
+// Customization: the settings of WXBCFG.DAT the desk and the lister use, the reserved
+// dates of WXBRES.DAT and the office's closed days of WXBHOL.DAT. Each screen edits a copy; F10
+// writes it and puts it in force at once, Esc leaves everything as it was.
 #include "desk/modules/custom.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "desk/forms/banner.h"
 #include "desk/forms/desk_config.h"
 #include "desk/modules/modules.h"
+#include "shared/calendar/closed_days.h"
 #include "shared/calendar/date_text.h"
 #include "shared/dates/date_entry.h"
 #include "shared/docket/config.h"
@@ -26,7 +27,7 @@ constexpr int kCustomizationHelp = 37;
 constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
 const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 
-enum class Kind { Flag, Count, Letter, Separator, Initials, Code, ByteCode };
+enum class Kind { Flag, Count, Letter, Separator, Initials, Code, ByteCode, Calendar };
 
 struct ItemField {
   int item;
@@ -46,6 +47,7 @@ const ItemField kFormFields[] = {
 const ItemField kDateFields[] = {
     {Cfg::MoveDirection, "Due dates on closed days move (F forward, B back)", Kind::Letter, 1},
     {Cfg::DateSeparator, "Date separator", Kind::Separator, 1},
+    {Cfg::HolidayCalendar, "Holidays: T fixed ten, F federal, D federal+D.C.", Kind::Calendar, 1},
 };
 const ItemField kPrinterFields[] = {
     {Cfg::PageEndEscape, "End of page: escape first? (Y/N)", Kind::Flag, 1},
@@ -113,7 +115,8 @@ void KeyBar(std::string_view text) {
 // The value as it is kept (flags, letters and initials in capitals) and what is wrong
 // with it, or empty when nothing is.
 std::string CheckItem(const ItemField& f, ConfigItem& value) {
-  if (f.kind == Kind::Flag || f.kind == Kind::Letter || f.kind == Kind::Initials)
+  if (f.kind == Kind::Flag || f.kind == Kind::Letter || f.kind == Kind::Initials ||
+      f.kind == Kind::Calendar)
     value = UpperCaseText(value.view()).view();
   std::string_view v = value.view();
   switch (f.kind) {
@@ -128,6 +131,8 @@ std::string CheckItem(const ItemField& f, ConfigItem& value) {
     }
     case Kind::Letter:
       return v == "F" || v == "B" ? "" : "F or B, please.";
+    case Kind::Calendar:  // empty: the fixed ten, as in every file written before
+      return v.empty() || v == "T" || v == "F" || v == "D" ? "" : "T, F or D, please.";
     case Kind::Separator:
       return v.size() == 1 && !(v[0] >= '0' && v[0] <= '9') && v[0] != ' '
                  ? ""
@@ -338,26 +343,107 @@ void ReservedDatesScreen() {
   HelpContext = savedContext;
 }
 
+// The office's own closed days: a date and a name on each row. Kept in date order; an
+// empty date frees its row.
+std::vector<ExtraClosedDay> SortedClosedDays(std::vector<ExtraClosedDay> days) {
+  std::erase_if(days, [](const ExtraClosedDay& d) { return d.date.empty(); });
+  std::stable_sort(days.begin(), days.end(), [](const ExtraClosedDay& a, const ExtraClosedDay& b) {
+    return DateBefore(a.date.view(), b.date.view());
+  });
+  return days;
+}
+
+void ClosedDaysScreen() {
+  constexpr int kFirstRow = 4, kDateCol = 9, kNameCol = 20;
+  std::vector<ExtraClosedDay> loaded;
+  if (int rc = ReadClosedDays(loaded)) {
+    MessageBox(std::string("I can't read ") + kClosedDaysFile + " (error " + std::to_string(rc) +
+               ").");
+    return;
+  }
+  std::vector<ExtraClosedDay> days = SortedClosedDays(loaded);
+  days.resize(kClosedDays);
+  const std::vector<ExtraClosedDay> original = days;
+  auto rowOf = [](size_t i) { return kFirstRow + static_cast<int>(i); };
+  auto show = [&](size_t i) {
+    SetColors(11, 0);
+    std::string v(ShortDateText(days[i].date.view()).view());
+    Crt::WriteAt(kDateCol, rowOf(i), v + std::string(8 - std::min<size_t>(8, v.size()), ' '));
+    std::string n(days[i].name.view());
+    Crt::WriteAt(kNameCol, rowOf(i), n + std::string(30 - std::min<size_t>(30, n.size()), ' '));
+  };
+  auto same = [&] {
+    for (size_t k = 0; k < days.size(); ++k)
+      if (!(days[k].date == original[k].date) || !(days[k].name == original[k].name)) return false;
+    return true;
+  };
+  Title("Other Closed Days");
+  SetColors(7, 0);
+  Crt::WriteAt(9, 3, "Due dates move off these as off holidays. Empty date: row free.");
+  for (size_t i = 0; i < days.size(); ++i) {
+    SetColors(7, 0);
+    Crt::WriteAt(4, rowOf(i), (i < 9 ? " " : "") + std::to_string(i + 1) + ".");
+    show(i);
+  }
+  KeyBar("F1 Help   F10 Save   Enter, TAB Next   Sh+TAB Prev   Esc Quit");
+
+  const uint8_t savedContext = HelpContext;
+  HelpContext = kReservedHelp;  // a closed day is typed as it is: no move
+  SetCursor(true);
+  size_t field = 0;  // two per row: date, name
+  const size_t fields = 2 * days.size();
+  for (;;) {
+    const size_t i = field / 2;
+    uint8_t key = 0;
+    if (field % 2 == 0) {
+      EnterDate(days[i].date, kDateCol, rowOf(i), 11, 1, "RDT", key);
+    } else {
+      SetReverseColors(11, 1);
+      EditField(days[i].name, 30, kNameCol, rowOf(i), kFieldExits, key);
+    }
+    show(i);
+    if (key == 27) {
+      if (LeaveUnsaved(!same())) break;
+      continue;
+    }
+    if (key == 26) {
+      SetCursor(false);
+      if (int rc = WriteClosedDays(SortedClosedDays(days))) {
+        MessageBox(std::string("I can't write ") + kClosedDaysFile + " (error " +
+                   std::to_string(rc) + ").");
+        EndProgram(rc);
+      }
+      LoadClosedDays();
+      MessageBox("Saved. The closed days are in force.");
+      break;
+    }
+    field = key == 5 ? (field + fields - 1) % fields : (field + 1) % fields;
+  }
+  SetCursor(false);
+  HelpContext = savedContext;
+}
+
 void DrawCustomizationMenu() {
   SetColors(10, 0);
   Crt::ClrScr();
   ShowBanner();
   SetColors(10, 0);
   Crt::WriteAt(34, 9, "Customization");
-  DrawMenuItem(33, 11, 11, 7, "Entry form");
-  DrawMenuItem(33, 13, 11, 7, "Dates");
-  DrawMenuItem(33, 15, 11, 7, "Printer codes");
-  DrawMenuItem(33, 17, 11, 7, "Colours");
-  DrawMenuItem(33, 19, 11, 7, "Reserved dates");
-  DrawMenuItem(20, 21, 11, 7, "Quit to Utilities");
-  DrawMenuItem(53, 21, 11, 7, "Help");
+  DrawMenuItem(33, 10, 11, 7, "Entry form");
+  DrawMenuItem(33, 12, 11, 7, "Dates");
+  DrawMenuItem(33, 14, 11, 7, "Printer codes");
+  DrawMenuItem(33, 16, 11, 7, "Colours");
+  DrawMenuItem(33, 18, 11, 7, "Reserved dates");
+  DrawMenuItem(33, 20, 11, 7, "Other closed days");
+  DrawMenuItem(20, 22, 11, 7, "Quit to Utilities");
+  DrawMenuItem(53, 22, 11, 7, "Help");
   SetColors(14, 0);
-  Crt::WriteAt(33, 23, "Select a letter");
+  Crt::WriteAt(33, 24, "Select a letter");
 }
 }  // namespace
 
 void CustomizationModule() {
-  const CharSet accepted = CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("CDEHPQR");
+  const CharSet accepted = CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("CDEHOPQR");
   for (;;) {
     DrawCustomizationMenu();
     uint8_t key = 0;
@@ -377,6 +463,9 @@ void CustomizationModule() {
         break;
       case 'R':
         ReservedDatesScreen();
+        break;
+      case 'O':
+        ClosedDaysScreen();
         break;
       case 'H':
       case KeyCode::F1:

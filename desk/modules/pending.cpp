@@ -16,15 +16,9 @@ void AutoChainModule(char) {
 void RespondToServiceModule(int16_t) {
   NotReadyYet();
 }
-void WorkloadCalendarModule() {
-  NotReadyYet();
-}
 void SpecialResponsesModule() {
   NotReadyYet();
 }
 void TexasStyleModule() {
-  NotReadyYet();
-}
-void EditMultipleModule() {
   NotReadyYet();
 }

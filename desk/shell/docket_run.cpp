@@ -80,6 +80,10 @@ void CheckAfterEarlierRun() {
 
 bool ClaimDocket() {
   if (LockDocket(DocketLockMode::Exclusive)) return gClaimed = true;
+  if (DocketLockNotAFile()) {
+    MessageBox(NotAFileText(kDocketLockName) + " Check it, then start again.");
+    return false;
+  }
   MessageBox("Sorry, someone else is using this docket. Try again later.");
   return false;
 }

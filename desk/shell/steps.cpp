@@ -12,6 +12,7 @@
 #include "desk/shell/docket_run.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/console.h"
+#include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
@@ -46,6 +47,10 @@ void PreInitStep() {
     rc = WriteConfigFile(rec);
   } else if (rc == 0 && items < kConfigItems) {
     FillMissingItems(rec, items);
+  }
+  if (rc == kNotAFileCode) {
+    MessageBox(NotAFileText(kConfigFileName) + " I quit.");
+    EndProgram(rc);
   }
   if (rc != 0) {
     MessageBox("I can't use WXBCFG.DAT (error " + std::to_string(rc) + "). I quit.");

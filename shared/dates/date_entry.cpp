@@ -5,9 +5,11 @@
 #include "shared/calendar/date_moves.h"
 #include "shared/calendar/date_settings.h"
 #include "shared/calendar/holidays.h"
+#include "shared/calendar/reserved_dates.h"
 #include "shared/calendar/year_guess.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
@@ -64,6 +66,11 @@ uint8_t CheckDueDate(DateText& date) {
 
   const DateText typed = date;
   MoveOffClosedDays(date, step);
+  if (step == 1 && CourtCalendar == HolidayCalendar::FixedTen &&
+      SomeStateCourtsOpenOn(name.view())) {
+    SetLetterColor(11, false);
+    Crt::WriteAt(3, 4, "Some state courts are open on " + name.str() + ".");
+  }
 
   Crt::GotoXY(3, 3);
   Crt::Write("Due Date moved to ");
@@ -232,6 +239,10 @@ void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_vie
       PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
       if (answer == 'N') continue;
     }
+    // Reserved dates that cannot be read count as none; something else under the file's
+    // name is said, so that it is not taken for an empty table unseen.
+    if (due && TheFiles().NotAFile(kReservedDatesFile))
+      MessageBox(NotAFileText(kReservedDatesFile));
     if (due && IsReservedDate(entered.view())) {
       Beep();
       PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),

@@ -163,6 +163,10 @@ void ApplyDateSettings(const ConfigRecord& rec) {
   const ConfigItem& dir = rec.Item(Cfg::MoveDirection);
   MoveDirection = dir.empty() ? ' ' : static_cast<char>(dir[0]);
   DateSeparator = rec.Item(Cfg::DateSeparator).view().substr(0, 1);
+  const std::string_view calendar = rec.Item(Cfg::HolidayCalendar).view();
+  CourtCalendar = calendar == "F"   ? HolidayCalendar::Federal
+                  : calendar == "D" ? HolidayCalendar::FederalWithDC
+                                    : HolidayCalendar::FixedTen;
 }
 
 void UseConfig(const ConfigRecord& rec) {

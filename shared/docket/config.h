@@ -31,7 +31,13 @@ constexpr int UseTimeField = 41, UseDefaultAttorney = 42, DefaultAttorney = 43;
 constexpr int AttorneyFields = 44, ColorMap = 45, ActionLines = 46;
 constexpr int MoveDirection = 47, DateSeparator = 48;
 constexpr int TexasResponseFirst = 49, TexasResponseLast = 53;
-constexpr int SpareFirst = 54, SpareLast = 60;
+// Empty or "T": the fixed ten holidays; "F": the federal courts' calendar; "D": the same
+// with Inauguration Day (the District of Columbia's courts).
+constexpr int HolidayCalendar = 54;
+// Kept in the last spare item: the count of entries from which a day stands out on the
+// workload calendar (empty: 5).
+constexpr int WorkloadThreshold = 60;
+constexpr int SpareFirst = 55, SpareLast = 59;
 }  // namespace Cfg
 
 struct ConfigRecord {

@@ -40,7 +40,7 @@ void PrintText(std::string_view bytes) {
 }
 
 std::string ReportText(std::string_view text) {
-  if (ReportTarget.utf8 && ReportTarget.utf8()) return Cp437TextToUtf8(text);
+  if (ReportTarget.utf8 && ReportTarget.utf8()) return Cp437ToUtf8(text);
   return std::string(text);
 }
 

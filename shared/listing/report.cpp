@@ -30,7 +30,8 @@ uint8_t ReadKeystroke() {
   return ch;
 }
 
-// Asks for the printer until it is ready; false when the user bailed out with Esc.
+}  // namespace
+
 bool WaitForPrinter() {
   while (!ReportTarget.ready()) {
     DefineWindow(kNotReadyWindow, 21, 9, 59, 20, 2, 5, 14);
@@ -55,6 +56,8 @@ bool WaitForPrinter() {
   }
   return true;
 }
+
+namespace {
 
 void PrintHeaderTail(const ListingState& st) {
   PrintLine(Blanks(5) + "Listing by Due Date:  " + st.RangeTitle);

@@ -11,5 +11,9 @@
 // The printed lines of one entry (without line ends).
 std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordNumber);
 
+// Asks for the printer until it is ready; false when the user bailed out with Esc. Every
+// printed report of the desk and the lister starts with it.
+bool WaitForPrinter();
+
 // The whole report, from the readiness check to the trailer.
 void PrintReport(ListingState& st);

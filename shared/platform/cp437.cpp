@@ -40,6 +40,25 @@ const char kAscii[257] =
 char32_t Cp437ToUnicode(uint8_t ch) {
   return kToUnicode[ch];
 }
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) {
+    char32_t u = kToUnicode[b];
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {  // the table holds nothing beyond the basic plane
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
 char Cp437ToAscii(uint8_t ch) {
   return kAscii[ch];
 }
@@ -52,25 +71,4 @@ int UnicodeToCp437(char32_t u) {
     if (kToUnicode[i] == u) return i;
   if (u == 0x2302) return 127;
   return -1;
-}
-
-std::string Cp437TextToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const uint8_t b = static_cast<uint8_t>(c);
-    if (b < 128) {
-      out.push_back(c);
-      continue;
-    }
-    const char32_t u = Cp437ToUnicode(b);
-    if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    }
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
-  return out;
 }

@@ -10,6 +10,6 @@ char Cp437ToAscii(uint8_t ch);
 // The code page 437 byte of a typed character, or -1 when the character set lacks it.
 // Control characters below 32 are not mapped here: they arrive as themselves.
 int UnicodeToCp437(char32_t u);
-// Text in the PC character set as UTF-8, for files and programs of this system: printable
-// bytes become their characters; control bytes (below 32, and 127) stay as they are.
-std::string Cp437TextToUtf8(std::string_view text);
+// Stored bytes as UTF-8 text, each byte as the screen shows it (control bytes as their
+// PC glyphs), for files that other programs read.
+std::string Cp437ToUtf8(std::string_view bytes);

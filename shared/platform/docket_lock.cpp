@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,15 +11,29 @@
 
 namespace {
 int gLockFd = -1;
+bool gLockNotAFile = false;
+
+// Opened without waiting: a pipe of that name would block a reader for ever.
+int OpenLockFile(int flags) {
+  int fd = ::open(kDocketLockName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return fd;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    gLockNotAFile = true;
+    return -1;
+  }
+  return fd;
+}
 }  // namespace
 
 bool LockDocket(DocketLockMode mode) {
   if (gLockFd >= 0) return true;
+  gLockNotAFile = false;
   // A reader makes no file: where there is no lock file, no writer has the docket.
-  int fd = mode == DocketLockMode::Exclusive
-               ? ::open(kDocketLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0666)
-               : -1;
-  if (fd < 0) fd = ::open(kDocketLockName, O_RDONLY | O_CLOEXEC);
+  int fd = mode == DocketLockMode::Exclusive ? OpenLockFile(O_RDWR | O_CREAT) : -1;
+  if (fd < 0 && !gLockNotAFile) fd = OpenLockFile(O_RDONLY);
+  if (gLockNotAFile) return false;
   if (fd < 0) return true;
   const int how = (mode == DocketLockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
   int rc;
@@ -32,6 +47,10 @@ bool LockDocket(DocketLockMode mode) {
   }
   gLockFd = fd;
   return true;
+}
+
+bool DocketLockNotAFile() {
+  return gLockNotAFile;
 }
 
 void UnlockDocket() {

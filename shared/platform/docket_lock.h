@@ -15,7 +15,10 @@ enum class DocketLockMode { Shared, Exclusive };
 // one does not (no lock file: no writer). A folder where the lock file can be neither made
 // nor opened counts as free (nothing can be written there anyway). Taking it again in the
 // same program answers true.
+// A lock name that is no plain file (a folder, a pipe) is refused: false, and
+// DocketLockNotAFile tells it apart from a docket in use.
 bool LockDocket(DocketLockMode mode);
+bool DocketLockNotAFile();
 void UnlockDocket();
 
 // Whether the marker is there (left by a program that did not finish).

@@ -36,6 +36,10 @@ void SetFiles(Files* files) {
   gFiles = files;
 }
 
+std::string NotAFileText(const std::string& name) {
+  return name + " is not a file I can use.";
+}
+
 int DosCodeFromErrno(int err, bool writing) {
   switch (err) {
     case 0:
@@ -75,7 +79,9 @@ int DosCodeFromErrno(int err, bool writing) {
 }
 
 int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
-  int flags = O_CLOEXEC;
+  // Not blocking on the open itself: a pipe of that name would wait for a writer for
+  // ever. Its type is known only once it is open, and then it is refused.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case OpenMode::ReadOnly:
       flags |= O_RDONLY;
@@ -87,15 +93,26 @@ int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
   }
-  const bool isNew = mode == OpenMode::Create && ::access(name.c_str(), F_OK) != 0;
-  int fd = ::open(name.c_str(), flags, 0666);
-  if (fd < 0) return DosCodeFromErrno(errno, mode == OpenMode::Create);
-  if (isNew) SyncFolderOf(name);
   struct stat st {};
-  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return 5;
+  const bool there = ::stat(name.c_str(), &st) == 0;
+  // Emptying comes after the type is known, so that nothing but a plain file is touched.
+  if (there && !S_ISREG(st.st_mode)) return kNotAFileCode;
+  int fd = ::open(name.c_str(), flags & ~O_TRUNC, 0666);
+  if (fd < 0) {
+    if (errno == EISDIR || errno == ENXIO || errno == ENODEV) return kNotAFileCode;
+    return DosCodeFromErrno(errno, mode == OpenMode::Create);
   }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotAFileCode;
+  }
+  if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return DosCodeFromErrno(err, true);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!there) SyncFolderOf(name);
   h = fd;
   return 0;
 }
@@ -164,10 +181,15 @@ bool PosixFiles::Exists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PosixFiles::NotAFile(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 int PosixFiles::FileSize(const std::string& name, int64_t& size) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return DosCodeFromErrno(errno, false);
-  if (!S_ISREG(st.st_mode)) return 5;
+  if (!S_ISREG(st.st_mode)) return kNotAFileCode;
   size = st.st_size;
   return 0;
 }

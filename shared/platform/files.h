@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// Answered for a name that is there but is no plain file (a folder, a pipe, a device):
+// nothing is opened, and nothing waits on it.
+inline constexpr int kNotAFileCode = 180;
+// "NAME is not a file I can use."
+std::string NotAFileText(const std::string& name);
+
 enum class OpenMode {
   ReadOnly,   // existing file, reading only
   ReadWrite,  // existing file
@@ -33,7 +39,10 @@ class Files {
 
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Erase(const std::string& name) = 0;
+  // A plain file of that name is there.
   virtual bool Exists(const std::string& name) = 0;
+  // Something other than a plain file is there under that name (a folder, a pipe...).
+  virtual bool NotAFile(const std::string& /*name*/) { return false; }
   // Size of a file by name without opening it for use; 2 when it does not exist.
   virtual int FileSize(const std::string& name, int64_t& size) = 0;
   // Names of the plain files in the current directory.
@@ -62,6 +71,7 @@ class PosixFiles : public Files {
   int Rename(const std::string& from, const std::string& to) override;
   int Erase(const std::string& name) override;
   bool Exists(const std::string& name) override;
+  bool NotAFile(const std::string& name) override;
   int FileSize(const std::string& name, int64_t& size) override;
   std::vector<std::string> List() override;
 };
@@ -94,6 +104,7 @@ class FaultyFiles : public Files {
   }
   int Erase(const std::string& name) override { return inner_.Erase(name); }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
+  bool NotAFile(const std::string& name) override { return inner_.NotAFile(name); }
   int FileSize(const std::string& name, int64_t& size) override {
     return inner_.FileSize(name, size);
   }

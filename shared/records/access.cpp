@@ -39,6 +39,7 @@ constexpr CodeText kTexts[] = {
     {15, "Invalid drive number"},
     {16, "Cannot remove current directory"},
     {17, "Cannot rename across drives"},
+    {kNotAFileCode, "Not a file I can use"},
     {100, "Disk read error"},
     {101, "Disk write error"},
     {102, "File not assigned"},
@@ -63,11 +64,14 @@ constexpr CodeText kTexts[] = {
 
 constexpr const char* kReportName = "DIVURIR.ERR";
 
-// Writes the report; false when the file could not be created.
-bool WriteReport(int32_t record, std::string_view name, const std::string& message) {
+enum class ReportOutcome { Written, NotCreated, NotWritten };
+
+// Writes the report and says how far it got: a full disk creates the file but takes
+// none of its text.
+ReportOutcome WriteReport(int32_t record, std::string_view name, const std::string& message) {
   Files& files = TheFiles();
   Files::Handle h = -1;
-  if (files.Open(kReportName, OpenMode::Create, h) != 0) return false;
+  if (files.Open(kReportName, OpenMode::Create, h) != 0) return ReportOutcome::NotCreated;
   ClockReading t = TheClock().Now();
   std::string text;
   auto line = [&text](std::string_view s) {
@@ -88,10 +92,9 @@ bool WriteReport(int32_t record, std::string_view name, const std::string& messa
   line("Error occured in procedure/function " +
        (CallDepth >= 2 ? CurrentRoutine.str() : EntryRoutine.str()));
   if (CallDepth >= 2) line("As a result from a call to " + EntryRoutine.str());
-  // Nothing more can be done about a report that does not fit on the disk.
-  files.Write(h, 0, text.data(), text.size());
-  files.Close(h);
-  return true;
+  const int wrote = files.Write(h, 0, text.data(), text.size());
+  const int closed = files.Close(h);
+  return wrote == 0 && closed == 0 ? ReportOutcome::Written : ReportOutcome::NotWritten;
 }
 
 void DrawBox(const std::string& codeLine, std::string_view info) {
@@ -154,9 +157,18 @@ void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
     if (message.size() > 80) message.resize(80);
   }
   std::string_view name = fileName.substr(0, kMaxFileNameLen);
-  bool written = WriteReport(recordNumber, name, message);
-  std::string_view info =
-      written ? "See DIVURIR.ERR for more information" : "Could not create error file DIVURIR.ERR";
+  std::string_view info;
+  switch (WriteReport(recordNumber, name, message)) {
+    case ReportOutcome::Written:
+      info = "See DIVURIR.ERR for more information";
+      break;
+    case ReportOutcome::NotCreated:
+      info = "Could not create error file DIVURIR.ERR";
+      break;
+    case ReportOutcome::NotWritten:
+      info = "Could not write error file DIVURIR.ERR";
+      break;
+  }
   if (screen) {
     DrawBox(std::to_string(AccessStatus) + message, info);
     if (Con().ReadKey() == 0) Con().ReadKey();  // an extended key brings its scan code too

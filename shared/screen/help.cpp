@@ -88,6 +88,13 @@ bool FindHelpFiles(std::string& dat, std::string& ptr) {
 #endif
   Files& files = TheFiles();
   for (const std::string& dir : dirs) {
+    // Something else under a help file's name is said, not passed over.
+    for (const std::string& name : {dir + kDatName, dir + kPtrName}) {
+      if (files.NotAFile(name)) {
+        dat = name;
+        return false;
+      }
+    }
     if (files.Exists(dir + kDatName) && files.Exists(dir + kPtrName)) {
       dat = dir + kDatName;
       ptr = dir + kPtrName;
@@ -100,9 +107,14 @@ bool FindHelpFiles(std::string& dat, std::string& ptr) {
 class HelpFiles {
  public:
   ~HelpFiles() { Close(); }
-  bool Open() {
+  // False when the files cannot be used; notAFile then names one that is there but is no
+  // plain file.
+  bool Open(std::string& notAFile) {
     std::string datName, ptrName;
-    if (!FindHelpFiles(datName, ptrName)) return false;
+    if (!FindHelpFiles(datName, ptrName)) {
+      notAFile = datName;
+      return false;
+    }
     Files& files = TheFiles();
     if (files.Open(datName, OpenMode::ReadOnly, dat_) != 0) return false;
     haveDat_ = true;
@@ -188,9 +200,11 @@ void DecodeHelpPage(const uint8_t* data, size_t size, bool mono, uint8_t* image)
 
 void ShowHelp(int page) {
   HelpFiles files;
-  if (!files.Open()) {
+  std::string notAFile;
+  if (!files.Open(notAFile)) {
     files.Close();
-    MessageBox("Help Screen file not located.  Bailing out now.");
+    MessageBox(notAFile.empty() ? std::string("Help Screen file not located.  Bailing out now.")
+                                : NotAFileText(notAFile));
     return;
   }
   int64_t start = 0, end = 0;

@@ -53,6 +53,47 @@ extern "C" void OnStopSignal(int) {
   RequestStop();
 }
 
+// Signals whose default is to end the program: each is a stop request, served as Q is.
+const int kStopSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGPIPE,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Signals of a program that cannot go on: the terminal is put back, then the signal takes
+// its default course (a core dump where the system keeps one).
+const int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// What the fault handler sends and sets; prepared at start, since a handler may only
+// write and set modes.
+char gLeaveBytes[256];
+size_t gLeaveLength = 0;
+termios gShellModes{};
+volatile std::sig_atomic_t gHaveShellModes = 0;
+
+extern "C" void OnFaultSignal(int sig) {
+  if (gLeaveLength) {
+    ssize_t ignored = write(STDOUT_FILENO, gLeaveBytes, gLeaveLength);
+    (void)ignored;
+  }
+  if (gHaveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &gShellModes);
+  // The handler was reset on entry: raised again, the signal ends the program.
+  raise(sig);
+}
+
+void AddLeaveBytes(const char* capability) {
+  const char* s = tigetstr(const_cast<char*>(capability));
+  if (!s || s == reinterpret_cast<char*>(-1)) return;
+  size_t n = std::strlen(s);
+  if (gLeaveLength + n > sizeof gLeaveBytes) return;
+  std::memcpy(gLeaveBytes + gLeaveLength, s, n);
+  gLeaveLength += n;
+}
+
 int MsSince(SteadyClock::time_point t) {
   return static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - t).count());
@@ -108,7 +149,8 @@ class TerminalConsole : public Console {
   bool shownValid_ = false;
   int tooSmallShownFor_ = -1;  // the size the message was drawn for, rows * 1000 + cols
   using SigAction = struct sigaction;
-  SigAction oldInt_{}, oldTerm_{}, oldHup_{}, oldWinch_{}, oldCont_{};
+  SigAction oldStop_[std::size(kStopSignals)]{}, oldFault_[std::size(kFaultSignals)]{};
+  SigAction oldWinch_{}, oldCont_{};
 };
 
 bool TerminalConsole::Start() {
@@ -126,6 +168,8 @@ bool TerminalConsole::Start() {
 
   termios shell{};
   tcgetattr(STDIN_FILENO, &shell);
+  gShellModes = shell;
+  gHaveShellModes = 1;
   KeyDecoder::Options keys;
   keys.utf8 = utf8;
   keys.delIsBackspace = shell.c_cc[VERASE] != Ascii::Backspace;
@@ -159,6 +203,11 @@ bool TerminalConsole::Start() {
                  me, term ? term : "");
     return false;
   }
+  // Attributes off, the cursor shown, the ordinary screen back: what a fault leaves.
+  gLeaveLength = 0;
+  AddLeaveBytes("sgr0");
+  AddLeaveBytes("cnorm");
+  AddLeaveBytes("rmcup");
   raw();
   noecho();
   nonl();
@@ -229,9 +278,14 @@ void TerminalConsole::InstallSignals() {
   // EINTR; the waits here poll, which a signal always ends at once.
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = OnStopSignal;
-  sigaction(SIGINT, &sa, &oldInt_);
-  sigaction(SIGTERM, &sa, &oldTerm_);
-  sigaction(SIGHUP, &sa, &oldHup_);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &sa, &oldStop_[i]);
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_RESETHAND | SA_NODEFER;
+  fault.sa_handler = OnFaultSignal;
+  for (size_t i = 0; i < std::size(kFaultSignals); ++i)
+    sigaction(kFaultSignals[i], &fault, &oldFault_[i]);
   sa.sa_handler = OnResize;
   sigaction(SIGWINCH, &sa, &oldWinch_);
   sa.sa_handler = OnContinue;
@@ -239,9 +293,12 @@ void TerminalConsole::InstallSignals() {
 }
 
 void TerminalConsole::RestoreSignals() {
-  sigaction(SIGINT, &oldInt_, nullptr);
-  sigaction(SIGTERM, &oldTerm_, nullptr);
-  sigaction(SIGHUP, &oldHup_, nullptr);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &oldStop_[i], nullptr);
+  for (size_t i = 0; i < std::size(kFaultSignals); ++i)
+    sigaction(kFaultSignals[i], &oldFault_[i], nullptr);
+  gHaveShellModes = 0;
+  gLeaveLength = 0;
   sigaction(SIGWINCH, &oldWinch_, nullptr);
   sigaction(SIGCONT, &oldCont_, nullptr);
 }

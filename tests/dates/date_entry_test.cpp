@@ -309,6 +309,32 @@ TEST_F(DateEntryTest, MoveDirectionsAndTheCancelKey) {
   }
 }
 
+TEST_F(DateEntryTest, AForwardMoveOffADayStateCourtsKeepOpenIsWarnedOfWithTheFixedTen) {
+  const char* const kWarning = "Some state courts are open on ";
+  struct Case {
+    HolidayCalendar calendar;
+    char direction;
+    const char* date;
+    bool warned;
+  } cases[] = {
+      {HolidayCalendar::FixedTen, 'F', "261012", true},   // Columbus Day
+      {HolidayCalendar::FixedTen, 'F', "261111", true},   // Veterans Day
+      {HolidayCalendar::FixedTen, 'B', "261012", false},  // moving back is never late
+      {HolidayCalendar::FixedTen, 'F', "261126", false},  // Thanksgiving: closed everywhere
+      {HolidayCalendar::Federal, 'F', "261012", false},   // the court's own calendar
+  };
+  for (const Case& c : cases) {
+    MoveDirection = c.direction;
+    CourtCalendar = c.calendar;
+    DateText date(c.date);
+    bool warned = true;
+    feed.Look([&] { warned = con.Find(kWarning); }).Char(Ascii::Enter);
+    CheckDueDate(date);
+    EXPECT_EQ(warned, c.warned) << c.date << " " << c.direction;
+  }
+  ResetDateSettings();
+}
+
 TEST_F(DateEntryTest, BusinessDaysAndTheHContextOpenNoNotice) {
   DateText date("921127");
   EXPECT_EQ(CheckDueDate(date), 0);

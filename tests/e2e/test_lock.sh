@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One program at a time on a docket, in a real terminal (tmux, 80x25): while the desk
 # program runs, a second desk program and the lister in the same folder each say that
-# someone else is using the docket and end with exit code 0, leaving every file as it
-# was; once the desk program has ended, the lister runs.
+# someone else is using the docket and end with exit code 69 (in use), leaving every file
+# as it was; once the desk program has ended, the lister runs.
 set -euo pipefail
 
 bin="$(cd "${1:?usage: test_lock.sh <build>/bin}" && pwd)"
@@ -30,7 +30,7 @@ for second in "$desk" "$lister"; do
   run_in second "$second"
   keys_at "someone else is using this docket" Enter
   wait_for "second-ended" || give_up "$(basename "$second") did not end after saying so"
-  [ "$(cat "$work/second.rc")" = 0 ] || fail "$(basename "$second"): exit code $(cat "$work/second.rc")"
+  [ "$(cat "$work/second.rc")" = 69 ] || fail "$(basename "$second"): exit code $(cat "$work/second.rc")"
   [ "$(sums)" = "$before" ] || fail "$(basename "$second") changed the docket files"
   tm kill-session -t second
   rm -f "$work/second.rc"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The desk program stopped from outside in a real terminal (tmux, 80x25): SIGTERM and
-# SIGINT while an entry is half typed, and the terminal closed under it (SIGHUP). Each
-# time the program ends as Q ends it: exit code 0, the docket files closed (no marker
-# left, the entry stored before kept, the half-typed one not stored), and, where the
-# terminal is still there, the terminal back in its ordinary mode.
+# The desk program stopped from outside in a real terminal (tmux, 80x25): SIGTERM, SIGINT
+# and the other signals that end a program by default while an entry is half typed, and
+# the terminal closed under it (SIGHUP). Each time the program ends as Q ends it: exit
+# code 0, the docket files closed (no marker left, the entry stored before kept, the
+# half-typed one not stored), and, where the terminal is still there, the terminal back
+# in its ordinary mode (modes, ordinary screen, cursor shown). A fault signal (SEGV, ABRT)
+# ends it by the signal, with the terminal put back all the same.
 set -euo pipefail
 
 bin="$(cd "${1:?usage: test_stop.sh <build>/bin}" && pwd)"
@@ -19,7 +21,9 @@ wait_file() {  # up to 10 s
   return 1
 }
 
-for sig in TERM INT HUP; do
+for sig in TERM INT HUP QUIT USR1 PIPE ALRM SEGV ABRT; do
+  fault=0
+  case $sig in SEGV | ABRT) fault=1 ;; esac
   dir="$work/$sig"
   mkdir -p "$dir"
   pane="stop$sig"
@@ -45,8 +49,10 @@ stty -a > $dir/stty 2>&1; echo desk-ended; sleep 600"
     kill "-$sig" "$(cat "$dir/pid")"
   fi
   wait_file "$dir/rc" || give_up "$sig: the program did not end"
-  [ "$(cat "$dir/rc")" = 0 ] || fail "$sig: exit code $(cat "$dir/rc"), expected 0"
-  [ -e "$dir/WXBFIL.OPN" ] && fail "$sig: the docket was left marked open"
+  want=0
+  [ "$fault" = 1 ] && want=$((128 + $(kill -l "$sig")))
+  [ "$(cat "$dir/rc")" = "$want" ] || fail "$sig: exit code $(cat "$dir/rc"), expected $want"
+  [ "$fault" = 0 ] && [ -e "$dir/WXBFIL.OPN" ] && fail "$sig: the docket was left marked open"
   # The header record and one entry: the stored entry kept, the half-typed one not stored.
   [ "$(stat -c %s "$dir/WXBFIL.DAT")" = 624 ] || fail "$sig: WXBFIL.DAT is not header and one entry"
   grep -q "Kept Ltd" "$dir/WXBFIL.DAT" || fail "$sig: the stored entry is gone"
@@ -54,6 +60,8 @@ stty -a > $dir/stty 2>&1; echo desk-ended; sleep 600"
     wait_file "$dir/stty" || give_up "$sig: no terminal modes noted"
     grep -Eq '(^| )icanon( |$)' "$dir/stty" && grep -Eq '(^| )echo( |$)' "$dir/stty" ||
       fail "$sig: the terminal was not put back in its ordinary mode"
+    [ "$(tm display -p -t "$pane" '#{alternate_on}#{cursor_flag}')" = 01 ] ||
+      fail "$sig: the ordinary screen or the cursor was not put back"
     tm kill-session -t "$pane"
   fi
 done

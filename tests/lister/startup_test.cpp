@@ -5,6 +5,7 @@
 #include "lister_fixture.h"
 #include "shared/platform/console.h"
 #include "shared/platform/docket_lock.h"
+#include "support/no_hang.h"
 
 namespace {
 
@@ -188,11 +189,30 @@ TEST_F(ListerTest, ConfigurationWriteFailureEndsWithItsCode) {
   SetFiles(nullptr);
 }
 
-TEST_F(ListerTest, UnreadableConfigurationEndsWithItsCodeAndIsNotReplaced) {
-  MakeDocket(DailyEntries(1));
-  fs::create_directory("WXBCFG.DAT");  // there, but no file of records: access denied
-  EXPECT_EQ(Run(), 5);
-  EXPECT_TRUE(fs::is_directory("WXBCFG.DAT"));
+// A folder or a pipe under the name of a file the lister opens: said with its name,
+// never waited on, never replaced.
+TEST_F(ListerTest, NoPlainFileUnderAFileNameIsSaidNotWaitedOn) {
+  for (const char* name : {"WXBCFG.DAT", "WXBFIL.DAT", "WXBFIL.IXD", "WXBFIL.LCK"}) {
+    for (bool pipe : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (pipe ? " pipe" : " folder"));
+      MakeDocket(DailyEntries(1));
+      if (std::string(name) != "WXBCFG.DAT") MakeConfig();
+      fs::remove(name);
+      ASSERT_TRUE(pipe ? MakePipe(name) : fs::create_directory(name));
+      screens.clear();
+      Snap();
+      feed.Char(' ');
+      int code = -1;
+      ASSERT_TRUE(FinishesWithoutWaiting({name}, [&] { code = Run(); }));
+      EXPECT_EQ(code, kNotAFileCode);
+      ASSERT_EQ(screens.size(), 1u);
+      EXPECT_TRUE(Shows(screens[0], std::string(name) + " is not a file I can use.")) << screens[0];
+      EXPECT_EQ(FailureNotice, std::string(name) + " is not a file I can use.");
+      EXPECT_TRUE(pipe ? fs::is_fifo(name) : fs::is_directory(name));
+      ResetAll();
+      for (auto& f : fs::directory_iterator(".")) fs::remove_all(f.path());
+    }
+  }
 }
 
 TEST_F(ListerTest, ColorTableFromTheColourMap) {

@@ -151,6 +151,21 @@ TEST_F(FatalReportTest, UncreatableReportIsSaidInTheBox) {
   EXPECT_EQ(row22.substr(6, 13), std::string(13, ' '));
 }
 
+TEST_F(FatalReportTest, ReportThatDoesNotFitOnTheDiskIsSaidInTheBox) {
+  DataFile f;
+  MakeFile(f, "B.DAT", 20);
+  faulty.failWriteAt = 1;  // the record: the failure that is reported
+  faulty.diskBudget = 0;   // and nothing of the report fits any more
+  SetFiles(&faulty);
+  std::vector<uint8_t> rec(20, 'x');
+  int32_t r = 0;
+  std::string row22;
+  con.onWait = [&] { row22 = con.Row(22); };
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), ExitCode::kFatal);
+  EXPECT_EQ(std::filesystem::file_size("DIVURIR.ERR"), 0u);
+  EXPECT_EQ(row22.substr(19, 38), "Could not write error file DIVURIR.ERR");
+}
+
 TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
   struct Case {
     int code;

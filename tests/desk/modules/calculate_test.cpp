@@ -1,6 +1,7 @@
 #include <string>
 
 #include "desk/module_edit_fixture.h"
+#include "shared/calendar/date_settings.h"
 #include "desk/modules/modules.h"
 #include "desk/shell/shell.h"
 
@@ -51,6 +52,24 @@ TEST_F(CalculateTest, AddsTheAmountAndShowsTheResultWithAnyMoveOffAClosedDay) {
     EXPECT_EQ(MenuKey, 'C');
     EXPECT_EQ(HelpContext, 'T');
   }
+}
+
+TEST_F(CalculateTest, ShowsWhichHolidaysItUsedAndMovesByThem) {
+  CourtCalendar = HolidayCalendar::Federal;
+  // Monday 29 June 2026 + 4 days is Friday 3 July: the 4th is a Saturday, so the federal
+  // courts close the Friday, which the fixed ten would keep open.
+  Type("6/29/26").Enter().Type("D").Type("4").Enter();
+  Expect("Independence Day (observed)").Enter();
+  std::string calendar, result;
+  feed.Look([&] {
+    calendar = con.Row(21);
+    result = con.Text(30, 15, 30);
+  });
+  Esc();
+  Run(CalculateDateModule);
+  EXPECT_NE(calendar.find("Holidays: Federal courts"), std::string::npos) << calendar;
+  EXPECT_EQ(result.substr(0, 18), "Thu July  2, 2026 ");
+  ResetDateSettings();
 }
 
 TEST_F(CalculateTest, RepeatsUntilEscKeepingTheStartingDateAndUnit) {

@@ -4,8 +4,10 @@
 
 #include "desk/module_rebuild_fixture.h"
 #include "desk/modules/modules.h"
+#include "shared/calendar/closed_days.h"
 #include "shared/calendar/date_settings.h"
 #include "shared/calendar/date_text.h"
+#include "shared/calendar/holidays.h"
 
 namespace {
 class CustomTest : public UpkeepTest {
@@ -58,6 +60,47 @@ TEST_F(CustomTest, DateSettingsChangeHowDatesAreShownAndMovedAtOnce) {
   EXPECT_EQ(FileConfig().Item(Cfg::DateSeparator).view(), "-");
 }
 
+TEST_F(CustomTest, TheHolidayCalendarIsChosenOnTheDateScreenAndEmptyMeansTheFixedTen) {
+  EXPECT_EQ(CourtCalendar, HolidayCalendar::FixedTen);
+  feed.Type("D").Char(13).Char(13).Type("f");
+  feed.Ext(Scan::F10);
+  Saved();
+  feed.Type("Q");
+  CustomizationModule();
+  EXPECT_TRUE(feed.Done());
+  EXPECT_EQ(FileConfig().Item(Cfg::HolidayCalendar).view(), "F");
+  EXPECT_EQ(CourtCalendar, HolidayCalendar::Federal);
+
+  ConfigRecord rec = CurrentConfig;
+  rec.Item(Cfg::HolidayCalendar) = "D";
+  UseConfig(rec);
+  EXPECT_EQ(CourtCalendar, HolidayCalendar::FederalWithDC);
+  rec.Item(Cfg::HolidayCalendar) = "";
+  UseConfig(rec);
+  EXPECT_EQ(CourtCalendar, HolidayCalendar::FixedTen);
+}
+
+TEST_F(CustomTest, OtherClosedDaysAreSavedInDateOrderAndMoveDueDatesAtOnce) {
+  feed.Type("O");
+  feed.Type("4/19/27").Char(13).Type("Patriots' Day").Char(13);
+  feed.Type("3/31/27").Char(13).Type("Cesar Chavez Day").Char(13);
+  feed.Ext(Scan::F10);
+  Expect("Saved.");
+  feed.Type("Q");
+  CustomizationModule();
+  EXPECT_TRUE(feed.Done());
+  std::vector<ExtraClosedDay> days;
+  ASSERT_EQ(ReadClosedDays(days), 0);
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[0].date.view(), "270331");
+  EXPECT_EQ(days[0].name.view(), "Cesar Chavez Day");
+  EXPECT_EQ(days[1].name.view(), "Patriots' Day");
+  PString<255> name;
+  EXPECT_TRUE(FindHoliday("270419", name));
+  EXPECT_EQ(name.view(), "Patriots' Day");
+  ResetDateSettings();
+}
+
 TEST_F(CustomTest, PrinterCodesAreSavedAsTyped) {
   feed.Type("P").Char(13).Char(13).Type("27").Char(13).Type("y").Char(13).Type("(s16H");
   feed.Ext(Scan::F10);
@@ -84,6 +127,7 @@ TEST_F(CustomTest, AFaultyValueIsExplainedAndNothingIsWrittenWhenTheUserLeaves) 
       {"E", 4, "0", "A number from 1 to 3, please."},
       {"D", 0, "Q", "F or B, please."},
       {"D", 1, "7", "One character, not a digit or a space, please."},
+      {"D", 2, "x", "T, F or D, please."},
       {"P", 2, "1a", "A character's number, please, or nothing."},
   };
   for (const Case& c : cases) {
