@@ -16,6 +16,7 @@
 #include "shared/platform/keys.h"
 #include "shared/platform/program.h"
 #include "shared/records/record_manager.h"
+#include "shared/screen/fatal_box.h"
 
 namespace {
 constexpr std::string_view kTitle = "Wexlarbourne 2.2 File Conversion";
@@ -551,6 +552,7 @@ void ShowFinished() {
 }
 
 int RunConverter() {
+  SetFatalReportScreen(ShowFatalBox);
   InitRecordManager();
   Crt::Reset();
   if (!ShowWelcome()) return 0;

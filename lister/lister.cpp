@@ -22,6 +22,7 @@
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/fatal_box.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -176,6 +177,7 @@ class UnattendedConsole : public Console {
 
 int RunLister(int argc, const char* const* argv) {
   gUnattended = false;
+  SetFatalReportScreen(ShowFatalBox);
   InitRecordManager();
   TakeOptions(argc, argv);
   SetCursor(false);
@@ -210,6 +212,11 @@ int PrintListUnattended(int argc, const char* const* argv) {
   static UnattendedConsole console;
   SetConsole(&console);
   gUnattended = true;
+  // No screen to show the fatal report on: its two lines go to standard error.
+  SetFatalReportScreen(+[](std::string_view codeLine, std::string_view info) {
+    std::fprintf(stderr, "wxblist: %.*s; %.*s\n", static_cast<int>(codeLine.size()),
+                 codeLine.data(), static_cast<int>(info.size()), info.data());
+  });
   InitRecordManager();
   TakeOptions(argc, argv);
   if (int code = OpenDocketForListing(); code >= 0) return code;

@@ -317,7 +317,13 @@ class Calendar {
       SetReverseColors(14, 2);
       Crt::WriteAt(col, row, (day < 10 ? " " : "") + std::to_string(day));
     }
-    std::string count = look.count == 0 ? "" : Cut(std::to_string(look.count), 3) + " due";
+    // Counts right-aligned in three places, so a column of days reads as a column.
+    std::string count;
+    if (look.count > 0) {
+      count = std::to_string(look.count);
+      if (count.size() < 3) count.insert(0, 3 - count.size(), ' ');
+      count += " due";
+    }
     if (look.busy) count += " *";
     if (look.busy)
       SetReverseColors(15, 4);

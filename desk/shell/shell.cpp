@@ -12,6 +12,7 @@
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/fatal_box.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -60,6 +61,7 @@ void MainMenu() {
 }
 
 void DeskStartUp() {
+  SetFatalReportScreen(ShowFatalBox);
   InitRecordManager();
   gModules.displaySetup();
   SetIdentityColors();

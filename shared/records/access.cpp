@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "shared/platform/clock.h"
-#include "shared/platform/console.h"
-#include "shared/platform/crt.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/records/page_stack.h"
@@ -97,37 +95,7 @@ ReportOutcome WriteReport(int32_t record, std::string_view name, const std::stri
   return wrote == 0 && closed == 0 ? ReportOutcome::Written : ReportOutcome::NotWritten;
 }
 
-void DrawBox(const std::string& codeLine, std::string_view info) {
-  Console& con = Con();
-  constexpr int kLeft = 80 / 2 - 70 / 2, kTop = 25 / 2 - 5 / 2 + 8;
-  constexpr int kRight = kLeft + 70, kBottom = kTop + 5;
-  Crt::SetWindow(kLeft, kTop, kRight, kBottom);
-  Crt::TextColor(15);
-  Crt::TextBackground(0);
-  Crt::ClrScr();
-  // Cells are put directly so that the bottom-right corner does not scroll the window.
-  uint8_t a = Crt::TextAttr();
-  for (int c = kLeft + 1; c < kRight; ++c) {
-    con.PutCell(c, kTop, 205, a);
-    con.PutCell(c, kBottom, 205, a);
-  }
-  for (int r = kTop + 1; r < kBottom; ++r) {
-    con.PutCell(kLeft, r, 186, a);
-    con.PutCell(kRight, r, 186, a);
-  }
-  con.PutCell(kLeft, kTop, 201, a);
-  con.PutCell(kRight, kTop, 187, a);
-  con.PutCell(kLeft, kBottom, 200, a);
-  con.PutCell(kRight, kBottom, 188, a);
-  constexpr std::string_view kTitle = " Rozav Everir Error ";
-  int titleCol = kLeft + (35 - (18 + 2) / 2) - 1;
-  for (size_t i = 0; i < kTitle.size(); ++i)
-    con.PutCell(titleCol + static_cast<int>(i), kTop, static_cast<uint8_t>(kTitle[i]), a);
-
-  Crt::SetWindow(kLeft + 2, kTop + 1, kRight - 2, kBottom - 1);
-  Crt::WriteAt(2, 2, codeLine);
-  Crt::WriteAt(33 - static_cast<int>(info.size()) / 2, 4, info);
-}
+FatalReportScreen gFatalScreen = nullptr;
 }  // namespace
 
 std::string_view AccessErrorText(int code) {
@@ -147,9 +115,11 @@ RoutineScope::~RoutineScope() {
   --CallDepth;
 }
 
+void SetFatalReportScreen(FatalReportScreen show) {
+  gFatalScreen = show;
+}
+
 void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
-  bool screen = HaveConsole();
-  if (screen) Con().Tone(220, 200);
   std::string message;
   std::string_view text = AccessErrorText(AccessStatus);
   if (!text.empty()) {
@@ -169,14 +139,7 @@ void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
       info = "Could not write error file DIVURIR.ERR";
       break;
   }
-  if (screen) {
-    DrawBox(std::to_string(AccessStatus) + message, info);
-    if (Con().ReadKey() == 0) Con().ReadKey();  // an extended key brings its scan code too
-    Crt::FullScreen();
-    Crt::GotoXY(1, 24);
-    Crt::LowVideo();
-    Crt::ClrEol();
-  }
+  if (gFatalScreen) gFatalScreen(std::to_string(AccessStatus) + message, info);
   // A failure, whatever the screen showed: a script must not take it for success.
   EndProgram(ExitCode::kFatal);
 }

@@ -63,9 +63,17 @@ extern int64_t RecordMemoryLimit;
 // status and names cleared, RecordMemoryLimit unlimited.
 void ResetRecordManager();
 
-// The fatal error report: tone, DIVURIR.ERR, the error box, a key, exit code 0. The
-// code is AccessStatus; an empty file name leaves out the File and Record lines.
+// The fatal error report: DIVURIR.ERR, then the report's screen, then the exit with
+// ExitCode::kFatal. The code is AccessStatus; an empty file name leaves out the File and
+// Record lines.
 [[noreturn]] void FatalAccessError(int32_t recordNumber, std::string_view fileName);
+
+// The report's screen, which each program installs (the record manager draws nothing):
+// it is given the code line ("100: Disk read error") and the line about the report file,
+// and returns once the user has seen them. None installed: the report is the file
+// alone. Like the files and the console, the screen is the program's: a reset keeps it.
+using FatalReportScreen = void (*)(std::string_view codeLine, std::string_view info);
+void SetFatalReportScreen(FatalReportScreen show);
 
 // Registers a public operation's name for the report on entry and removes it on exit.
 class RoutineScope {

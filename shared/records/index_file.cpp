@@ -171,14 +171,14 @@ bool Insert(IndexFile& ix, int32_t p, int32_t recordRef, const IndexKey& key, In
   }
   if (!Insert(ix, q, recordRef, key, up, depth + 1)) return false;
 
-  int slot = FetchPage(ix, p);
-  IndexPage& page = PageOf(slot);
+  const PageRef pin = PinPage(ix, p);
+  IndexPage& page = *pin;
   const int r = s.R;
   if (page.ItemCount < kPageCapacity) {
     for (int i = page.ItemCount; i > r; --i) page.Item(i + 1) = page.Item(i);
     page.Item(r + 1) = up;
     ++page.ItemCount;
-    MarkPageChanged(slot);
+    MarkPageChanged(pin);
     return false;
   }
   // Split the 57 items: 1..28 stay, 29 goes up, 30..57 move to a new page.
@@ -187,8 +187,8 @@ bool Insert(IndexFile& ix, int32_t p, int32_t recordRef, const IndexKey& key, In
   all[r] = up;
   for (int i = r + 1; i <= kPageCapacity; ++i) all[i] = page.Item(i);
   int32_t newNumber = 0;
-  int newSlot = AllocPage(ix, newNumber);
-  IndexPage& fresh = PageOf(newSlot);
+  const PageRef freshPin = AllocPage(ix, newNumber);
+  IndexPage& fresh = *freshPin;
   for (int i = 1; i <= kMinPageFill; ++i) {
     page.Item(i) = all[i - 1];
     fresh.Item(i) = all[kMinPageFill + i];
@@ -198,29 +198,30 @@ bool Insert(IndexFile& ix, int32_t p, int32_t recordRef, const IndexKey& key, In
   up = all[kMinPageFill];
   fresh.LeftPage = up.ChildPage;
   up.ChildPage = newNumber;
-  MarkPageChanged(newSlot);
-  MarkPageChanged(slot);
+  MarkPageChanged(freshPin);
+  MarkPageChanged(pin);
   return true;
 }
 
 // Repairs child C of P at position r, C having fallen to 27 items, by borrowing from a
 // neighbour or merging with it. Answers whether P is now too small.
 bool Repair(IndexFile& ix, int32_t pNumber, int r) {
-  const int pSlot = FetchPage(ix, pNumber);
-  IndexPage& P = PageOf(pSlot);
+  const PageRef pPin = PinPage(ix, pNumber);
+  IndexPage& P = *pPin;
   if (P.ItemCount == 0 || r > P.ItemCount) Damaged(ix, pNumber);
   const int32_t cNumber = ChildRightOf(P, r);
-  const int cSlot = FetchPage(ix, cNumber);
-  IndexPage& C = PageOf(cSlot);
-  if (C.ItemCount != kMinPageFill - 1 || cSlot == pSlot) Damaged(ix, cNumber);
+  PageRef cPin = PinPage(ix, cNumber);
+  IndexPage& C = *cPin;
+  if (C.ItemCount != kMinPageFill - 1 || cPin.slot() == pPin.slot()) Damaged(ix, cNumber);
   bool tooSmall = false;
   if (r < P.ItemCount) {
     ++r;
     const int32_t sNumber = P.Item(r).ChildPage;
-    const int sSlot = FetchPage(ix, sNumber);
-    IndexPage& S = PageOf(sSlot);
+    PageRef sPin = PinPage(ix, sNumber);
+    IndexPage& S = *sPin;
     const int n = S.ItemCount;
-    if (n < kMinPageFill || sSlot == cSlot || sSlot == pSlot) Damaged(ix, sNumber);
+    if (n < kMinPageFill || sPin.slot() == cPin.slot() || sPin.slot() == pPin.slot())
+      Damaged(ix, sNumber);
     const int k = (n - 27) / 2;
     C.Item(28) = P.Item(r);
     C.Item(28).ChildPage = S.LeftPage;
@@ -232,22 +233,23 @@ bool Repair(IndexFile& ix, int32_t pNumber, int r) {
       for (int i = k + 1; i <= n; ++i) S.Item(i - k) = S.Item(i);
       S.ItemCount = static_cast<uint8_t>(n - k);
       C.ItemCount = static_cast<uint8_t>(27 + k);
-      MarkPageChanged(sSlot);
+      MarkPageChanged(sPin);
     } else {
       for (int i = 1; i <= 28; ++i) C.Item(28 + i) = S.Item(i);
       for (int i = r + 1; i <= P.ItemCount; ++i) P.Item(i - 1) = P.Item(i);
       C.ItemCount = kPageCapacity;
       --P.ItemCount;
-      ReleasePage(sSlot);
+      ReleasePage(std::move(sPin));
       tooSmall = P.ItemCount < kMinPageFill;
     }
-    MarkPageChanged(cSlot);
+    MarkPageChanged(cPin);
   } else {
     const int32_t sNumber = ChildRightOf(P, r - 1);
-    const int sSlot = FetchPage(ix, sNumber);
-    IndexPage& S = PageOf(sSlot);
+    PageRef sPin = PinPage(ix, sNumber);
+    IndexPage& S = *sPin;
     const int n = S.ItemCount;
-    if (n < kMinPageFill || sSlot == cSlot || sSlot == pSlot) Damaged(ix, sNumber);
+    if (n < kMinPageFill || sPin.slot() == cPin.slot() || sPin.slot() == pPin.slot())
+      Damaged(ix, sNumber);
     const int k = (n - 27) / 2;
     if (k > 0) {
       for (int i = 27; i >= 1; --i) C.Item(i + k) = C.Item(i);
@@ -260,19 +262,19 @@ bool Repair(IndexFile& ix, int32_t pNumber, int r) {
       P.Item(r).ChildPage = cNumber;
       S.ItemCount = static_cast<uint8_t>(m - 1);
       C.ItemCount = static_cast<uint8_t>(27 + k);
-      MarkPageChanged(cSlot);
+      MarkPageChanged(cPin);
     } else {
       S.Item(29) = P.Item(r);
       S.Item(29).ChildPage = C.LeftPage;
       for (int i = 1; i <= 27; ++i) S.Item(29 + i) = C.Item(i);
       S.ItemCount = kPageCapacity;
       --P.ItemCount;
-      ReleasePage(cSlot);
+      ReleasePage(std::move(cPin));
       tooSmall = P.ItemCount < kMinPageFill;
     }
-    MarkPageChanged(sSlot);
+    MarkPageChanged(sPin);
   }
-  MarkPageChanged(pSlot);
+  MarkPageChanged(pPin);
   return tooSmall;
 }
 
@@ -280,25 +282,27 @@ bool Repair(IndexFile& ix, int32_t pNumber, int r) {
 // below a; answers whether page a is now too small.
 bool TakePredecessor(IndexFile& ix, int32_t a, int32_t p, int k, int depth) {
   CheckDepth(ix, depth, a);
-  int aSlot = FetchPage(ix, a);
-  const IndexPage& A = PageOf(aSlot);
-  if (A.ItemCount == 0) Damaged(ix, a);
-  int32_t down = A.Item(A.ItemCount).ChildPage;
+  int32_t down;
+  {
+    const IndexPage& A = PageOf(FetchPage(ix, a));
+    if (A.ItemCount == 0) Damaged(ix, a);
+    down = A.Item(A.ItemCount).ChildPage;
+  }
   if (down != 0) {
     if (!TakePredecessor(ix, down, p, k, depth + 1)) return false;
     int position = PageOf(FetchPage(ix, a)).ItemCount;
     return Repair(ix, a, position);
   }
-  const int pSlot = FetchPage(ix, p);
-  IndexPage& P = PageOf(pSlot);
-  aSlot = FetchPage(ix, a);
-  IndexPage& leaf = PageOf(aSlot);
+  const PageRef pPin = PinPage(ix, p);
+  IndexPage& P = *pPin;
+  const PageRef leafPin = PinPage(ix, a);
+  IndexPage& leaf = *leafPin;
   IndexItem& last = leaf.Item(leaf.ItemCount);
   last.ChildPage = P.Item(k).ChildPage;
   P.Item(k) = last;
   --leaf.ItemCount;
-  MarkPageChanged(aSlot);
-  MarkPageChanged(pSlot);
+  MarkPageChanged(leafPin);
+  MarkPageChanged(pPin);
   return leaf.ItemCount < kMinPageFill;
 }
 
@@ -309,19 +313,26 @@ bool Remove(IndexFile& ix, int32_t p, int32_t& recordRef, const IndexKey& key, i
     return false;
   }
   CheckDepth(ix, depth, p);
-  const int slot = FetchPage(ix, p);
-  IndexPage& page = PageOf(slot);
-  PageSearch s = SearchPage(ix, page, key, recordRef);
-  const int32_t q = ChildRightOf(page, s.R);
+  PageSearch s;
+  int32_t q;
+  {
+    // Not pinned below: a pin held down the path would need a slot for every level.
+    const PageRef pin = PinPage(ix, p);
+    IndexPage& page = *pin;
+    s = SearchPage(ix, page, key, recordRef);
+    q = ChildRightOf(page, s.R);
+    if (s.found) {
+      recordRef = page.Item(s.K).RecordRef;
+      if (q == 0) {
+        for (int i = s.K + 1; i <= page.ItemCount; ++i) page.Item(i - 1) = page.Item(i);
+        --page.ItemCount;
+        MarkPageChanged(pin);
+        return page.ItemCount < kMinPageFill;
+      }
+    }
+  }
   bool tooSmall;
   if (s.found) {
-    recordRef = page.Item(s.K).RecordRef;
-    if (q == 0) {
-      for (int i = s.K + 1; i <= page.ItemCount; ++i) page.Item(i - 1) = page.Item(i);
-      --page.ItemCount;
-      MarkPageChanged(slot);
-      return page.ItemCount < kMinPageFill;
-    }
     tooSmall = TakePredecessor(ix, q, p, s.K, depth + 1);
   } else {
     tooSmall = Remove(ix, q, recordRef, key, depth + 1);
@@ -526,12 +537,11 @@ void AddKey(IndexFile& ix, int32_t recordRef, IndexKey& key) {
   IndexItem up;
   if (Insert(ix, ix.RootPage, recordRef, key, up, 1)) {
     int32_t number = 0;
-    int slot = AllocPage(ix, number);
-    IndexPage& root = PageOf(slot);
-    root.ItemCount = 1;
-    root.LeftPage = ix.RootPage;
-    root.Item(1) = up;
-    MarkPageChanged(slot);
+    const PageRef root = AllocPage(ix, number);
+    root->ItemCount = 1;
+    root->LeftPage = ix.RootPage;
+    root->Item(1) = up;
+    MarkPageChanged(root);
     ix.RootPage = number;
     // The header names the new root only once every page below it is on disk.
     WritePages(ix);
@@ -547,14 +557,14 @@ void DeleteKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
   CutKey(ix, key);
   AccessOk = true;
   if (Remove(ix, ix.RootPage, recordRef, key, 1)) {
-    int slot = FetchPage(ix, ix.RootPage);
-    if (PageOf(slot).ItemCount == 0) {
-      ix.RootPage = PageOf(slot).LeftPage;
+    PageRef root = PinPage(ix, ix.RootPage);
+    if (root->ItemCount == 0) {
+      ix.RootPage = root->LeftPage;
       // The new root's pages first; releasing the old root then writes the header, which
       // must not name a page that is on the free chain.
       WritePages(ix);
       ix.data.RootPage = ix.RootPage;
-      ReleasePage(slot);
+      ReleasePage(std::move(root));
     }
   }
   ix.CursorLevel = 0;

@@ -1,6 +1,8 @@
 #include "shared/records/page_stack.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "shared/records/access.h"
 #include "shared/records/data_file.h"
@@ -37,10 +39,20 @@ void WriteBack(PageSlot& s) {
   s.changed = false;
 }
 
-// The least recently used slot, its page written back and the slot emptied.
+uint64_t gGenerations = 0;
+
+// The least (or, for tests, most) recently used unpinned slot, its page written back and
+// the slot emptied. Every slot pinned is a fault of the caller, never of the files: the
+// operation would overwrite a page it still uses, so the program stops here in every build.
 int TakeSlot() {
   EnsureStarted();
-  int n = PageStack.next[0];
+  const bool oldest = PageStack.replace == PageStackState::Replace::LeastRecent;
+  int n = oldest ? PageStack.next[0] : PageStack.prev[0];
+  while (n != 0 && PageStack.Slot(n).pins > 0) n = oldest ? PageStack.next[n] : PageStack.prev[n];
+  if (n == 0) {
+    std::fputs("page stack: every slot is pinned\n", stderr);
+    std::abort();
+  }
   PageSlot& s = PageStack.Slot(n);
   if (s.owner) {
     if (s.changed) WriteBack(s);
@@ -64,6 +76,8 @@ namespace records_detail {
 void ReservePageStack(int slots) {
   // Indexes still open keep no claim on slots of an earlier stack.
   PageStackState fresh;
+  fresh.replace = PageStack.replace;
+  fresh.generation = ++gGenerations;
   fresh.slots.resize(slots);
   fresh.prev.resize(slots + 1);
   fresh.next.resize(slots + 1);
@@ -75,7 +89,9 @@ void ReservePageStack(int slots) {
 }
 
 void FreePageStack() {
-  PageStack = PageStackState();
+  PageStackState none;
+  none.generation = ++gGenerations;
+  PageStack = std::move(none);
 }
 
 void DropIndexSlots(IndexFile& ix) {
@@ -87,6 +103,30 @@ void DropIndexSlots(IndexFile& ix) {
   }
 }
 }  // namespace records_detail
+
+PageRef::PageRef(int slot) : slot_(slot), generation_(PageStack.generation) {
+  ++PageStack.Slot(slot).pins;
+}
+
+PageRef::PageRef(PageRef&& other) noexcept : slot_(other.slot_), generation_(other.generation_) {
+  other.slot_ = 0;
+}
+
+PageRef& PageRef::operator=(PageRef&& other) noexcept {
+  if (this != &other) {
+    Unpin();
+    slot_ = other.slot_;
+    generation_ = other.generation_;
+    other.slot_ = 0;
+  }
+  return *this;
+}
+
+void PageRef::Unpin() {
+  // A reset of the record manager (after a fatal report, in a test) has dropped the pins.
+  if (slot_ != 0 && generation_ == PageStack.generation) --PageStack.Slot(slot_).pins;
+  slot_ = 0;
+}
 
 std::vector<int> PageStackOrder() {
   std::vector<int> order;
@@ -114,18 +154,24 @@ int FetchPage(IndexFile& ix, int32_t n) {
   return slot;
 }
 
-int AllocPage(IndexFile& ix, int32_t& n) {
+PageRef PinPage(IndexFile& ix, int32_t n) {
+  return PageRef(FetchPage(ix, n));
+}
+
+PageRef AllocPage(IndexFile& ix, int32_t& n) {
   int slot = TakeSlot();
   n = TakeRecordNumber(ix.data);
   Own(slot, ix, n);
-  return slot;
+  return PageRef(slot);
 }
 
-void MarkPageChanged(int slot) {
-  PageStack.Slot(slot).changed = true;
+void MarkPageChanged(const PageRef& page) {
+  PageStack.Slot(page.slot()).changed = true;
 }
 
-void ReleasePage(int slot) {
+void ReleasePage(PageRef&& page) {
+  const int slot = page.slot();
+  page.Unpin();
   PageSlot& s = PageStack.Slot(slot);
   IndexFile& ix = *s.owner;
   PageStack.where.erase(KeyOf(s));

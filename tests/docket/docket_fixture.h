@@ -1,6 +1,6 @@
 // Each test gets its own temporary current directory, a fresh record manager, empty
-// docket descriptors, a clean screen kit on a scripted console and the desk's built-in
-// configuration.
+// docket descriptors, a clean screen kit on a scripted console, the fatal report's box
+// as the programs install it, and the desk's built-in configuration.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,6 +19,7 @@
 #include "shared/platform/crt.h"
 #include "shared/platform/scripted_console.h"
 #include "shared/records/record_manager.h"
+#include "shared/screen/fatal_box.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -37,6 +38,7 @@ class DocketFilesTest : public ::testing::Test {
     SetHelpFunction(RecordHelp);
     Crt::Reset();
     ResetConfigState();
+    SetFatalReportScreen(ShowFatalBox);
     InitRecordManager();
     ResetDocketFiles();
   }
@@ -46,6 +48,7 @@ class DocketFilesTest : public ::testing::Test {
     ResetConfigState();
     ResetScreenKit();
     SetHelpFunction(nullptr);
+    SetFatalReportScreen(nullptr);
     SetClock(nullptr);
     SetConsole(nullptr);
     std::filesystem::current_path(oldDir_);

@@ -21,6 +21,12 @@ class FatalReportTest : public RecordsTest {
 IndexFile gOpenIndex;
 DataFile gOpenData;
 
+// What the installed report screen was given, once per report.
+std::vector<std::pair<std::string, std::string>> gShown;
+void RecordScreen(std::string_view codeLine, std::string_view info) {
+  gShown.emplace_back(codeLine, info);
+}
+
 const std::string kStamp = "Rozav Everir Fatal Error generated at  9:30:5 6/20/1990";
 
 TEST_F(FatalReportTest, WrongRecordSizeOnOpenNamesOpenFileOnly) {
@@ -69,6 +75,8 @@ TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
 }
 
 TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
+  gShown.clear();
+  SetFatalReportScreen(&RecordScreen);
   ResetRecordManager();
   RecordMemoryLimit = 29 * 2200;
   EXPECT_EQ(RunFatal([] { InitRecordManager(); }), ExitCode::kFatal);
@@ -80,7 +88,8 @@ TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
                                "",
                                "Error occured in procedure/function ",
                            }));
-  EXPECT_EQ(con.Text(8, 20, 38), "1005: Not enough memory for page stack");
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].first, "1005: Not enough memory for page stack");
   // Exactly the memory asked for is enough.
   ResetRecordManager();
   RecordMemoryLimit = 65998;
@@ -88,70 +97,46 @@ TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
   EXPECT_EQ(AccessStatus, 0);
 }
 
-TEST_F(FatalReportTest, ErrorBoxLayoutToneAndScreenAfterTheKey) {
-  for (int r = 1; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c) con.PutCell(c, r, '.', 0x1E);
+TEST_F(FatalReportTest, InstalledScreenGetsTheCodeLineAfterTheFileIsWritten) {
+  gShown.clear();
   DataFile f;
   MakeFile(f, "A.DAT", 20);
   uint8_t buf[20];
-  std::vector<uint8_t> box;
-  con.onWait = [&] { box.assign(con.Image(), con.Image() + Console::kImageBytes); };
+  // Without a screen installed the report is the file alone.
   EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), ExitCode::kFatal);
-  ASSERT_EQ(box.size(), size_t(Console::kImageBytes));
-  EXPECT_EQ(con.tones, (std::vector<std::pair<int, int>>{{220, 200}}));
-  auto ch = [&](int c, int r) { return box[Console::Offset(c, r)]; };
-  auto at = [&](int c, int r) { return box[Console::Offset(c, r) + 1]; };
-  auto text = [&](int c, int r, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(ch(c + i, r)));
-    return s;
-  };
-  struct Cell {
-    int col, row;
-    uint8_t ch;
-  } frame[] = {{5, 18, 201},  {75, 18, 187}, {5, 23, 200},  {75, 23, 188}, {6, 18, 205},
-               {74, 23, 205}, {5, 19, 186},  {75, 22, 186}, {28, 18, 205}, {49, 18, 205}};
-  for (const Cell& c : frame) {
-    SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
-    EXPECT_EQ(ch(c.col, c.row), c.ch);
-    EXPECT_EQ(at(c.col, c.row), 0x0F);
-  }
-  EXPECT_EQ(text(29, 18, 20), " Rozav Everir Error ");
-  EXPECT_EQ(text(6, 20, 30), "  100: Disk read error        ");
-  EXPECT_EQ(at(8, 20), 0x0F);
-  EXPECT_EQ(text(21, 22, 36), "See DIVURIR.ERR for more information");
-  EXPECT_EQ(text(6, 19, 69), std::string(69, ' '));
-  EXPECT_EQ(at(6, 19), 0x0F);
-  // Outside the box the screen is untouched.
-  EXPECT_EQ(ch(4, 18), '.');
-  EXPECT_EQ(ch(5, 17), '.');
-  EXPECT_EQ(ch(76, 23), '.');
-  EXPECT_EQ(ch(5, 24), '.');
+  EXPECT_TRUE(gShown.empty());
+  EXPECT_EQ(con.tones.size(), 0u);
+  std::filesystem::remove("DIVURIR.ERR");
 
-  // After the key: line 24 cleared in low intensity, cursor at its start.
-  EXPECT_EQ(con.Row(24), std::string(80, ' '));
-  EXPECT_EQ(con.AttrAt(1, 24), 0x07);
-  EXPECT_EQ(con.CursorCol(), 1);
-  EXPECT_EQ(con.CursorRow(), 24);
-  EXPECT_EQ(con.PendingKeys(), 0u);
+  // The screen comes once the report is on the disk.
+  SetFatalReportScreen(+[](std::string_view codeLine, std::string_view info) {
+    RecordScreen(codeLine, info);
+    if (std::filesystem::exists("DIVURIR.ERR")) RecordScreen("report written", "");
+  });
+  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), ExitCode::kFatal);
+  EXPECT_EQ(gShown, (std::vector<std::pair<std::string, std::string>>{
+                        {"100: Disk read error", "See DIVURIR.ERR for more information"},
+                        {"report written", ""}}));
 }
 
-TEST_F(FatalReportTest, UncreatableReportIsSaidInTheBox) {
+TEST_F(FatalReportTest, UncreatableReportIsSaidOnTheScreen) {
+  gShown.clear();
+  SetFatalReportScreen(&RecordScreen);
   SetFiles(&noReport);
   DataFile f;
   MakeFile(f, "B.DAT", 20);
   noReport.failWriteAt = 2;  // the header went; the first record does not
   std::vector<uint8_t> rec(20, 'x');
   int32_t r = 0;
-  std::string row22;
-  con.onWait = [&] { row22 = con.Row(22); };
   EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), ExitCode::kFatal);
   EXPECT_FALSE(std::filesystem::exists("DIVURIR.ERR"));
-  EXPECT_EQ(row22.substr(19, 39), "Could not create error file DIVURIR.ERR");
-  EXPECT_EQ(row22.substr(6, 13), std::string(13, ' '));
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].second, "Could not create error file DIVURIR.ERR");
 }
 
-TEST_F(FatalReportTest, ReportThatDoesNotFitOnTheDiskIsSaidInTheBox) {
+TEST_F(FatalReportTest, ReportThatDoesNotFitOnTheDiskIsSaidOnTheScreen) {
+  gShown.clear();
+  SetFatalReportScreen(&RecordScreen);
   DataFile f;
   MakeFile(f, "B.DAT", 20);
   faulty.failWriteAt = 1;  // the record: the failure that is reported
@@ -159,11 +144,10 @@ TEST_F(FatalReportTest, ReportThatDoesNotFitOnTheDiskIsSaidInTheBox) {
   SetFiles(&faulty);
   std::vector<uint8_t> rec(20, 'x');
   int32_t r = 0;
-  std::string row22;
-  con.onWait = [&] { row22 = con.Row(22); };
   EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), ExitCode::kFatal);
   EXPECT_EQ(std::filesystem::file_size("DIVURIR.ERR"), 0u);
-  EXPECT_EQ(row22.substr(19, 38), "Could not write error file DIVURIR.ERR");
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_EQ(gShown[0].second, "Could not write error file DIVURIR.ERR");
 }
 
 TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {

@@ -290,6 +290,83 @@ TEST_F(IndexProperty, RandomOperationsMatchTheModelAndKeepTheTreeSound) {
   }
 }
 
+// The fewest slots the record manager allows, with the slot taken for a new page chosen
+// least or most recently used: the tree and every answer stay right because the pages in
+// use are pinned, not because of the replacement order. A full walk in both directions
+// after the growth meets exactly the model's entries.
+TEST_F(IndexProperty, SmallestPageStackInEitherReplaceOrderMatchesTheModel) {
+  using Replace = PageStackState::Replace;
+  struct Case {
+    bool dup;
+    Replace replace;
+  } cases[] = {{false, Replace::LeastRecent},
+               {false, Replace::MostRecent},
+               {true, Replace::LeastRecent},
+               {true, Replace::MostRecent}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "duplicates " << c.dup << " most recent first "
+                                    << (c.replace == Replace::MostRecent));
+    ResetRecordManager();
+    InitRecordManager(kMinPageSlots);
+    ASSERT_EQ(PageStack.Size(), kMinPageSlots);
+    PageStack.replace = c.replace;
+    m = Model();
+    maxDepth = 0;
+    Start(12, c.dup, 777u + c.dup);
+    const int phase = 1500 * LongFactor();
+    for (int i = 0; i < phase; ++i)
+      ASSERT_TRUE(CheckedStep(2, 3, 4, i % 25 == 0)) << "collisions, step " << i;
+    for (int i = 0; i < 4 * phase; ++i)
+      ASSERT_TRUE(CheckedStep(8, 8, 1000000, i % 100 == 0, 85, 5)) << "growth, step " << i;
+    TreeShape grown = CheckTree(ix, m);
+    ASSERT_EQ(grown.error, "");
+    EXPECT_GE(grown.depth, 3) << m.entries.size() << " entries";
+
+    std::vector<Entry> forward, backward;
+    int32_t r = 0;
+    IndexKey k;
+    ix.CursorLevel = 0;
+    for (NextKey(ix, r, k); AccessOk; NextKey(ix, r, k)) forward.push_back({k.str(), r});
+    for (PrevKey(ix, r, k); AccessOk; PrevKey(ix, r, k)) backward.push_back({k.str(), r});
+    EXPECT_EQ(forward, std::vector<Entry>(m.entries.begin(), m.entries.end()));
+    EXPECT_EQ(backward, std::vector<Entry>(m.entries.rbegin(), m.entries.rend()));
+    m.cursor.reset();  // running off the start cleared the position
+
+    for (int i = 0; i < 2 * phase; ++i)
+      ASSERT_TRUE(CheckedStep(8, 8, 1000000, i % 100 == 0, 10, 80)) << "shrinking, step " << i;
+    ASSERT_EQ(CheckTree(ix, m).error, "");
+    CloseIndex(ix);
+  }
+}
+
+// Every slot pinned leaves no slot for a further page: the program stops rather than
+// overwrite a page still in use.
+TEST_F(IndexProperty, FetchWithEverySlotPinnedStops) {
+  Start(8, false, 5);
+  for (int i = 0; i < 3000; ++i) {
+    IndexKey k(std::to_string(10000 + i));
+    AddKey(ix, i + 1, k);
+  }
+  CloseIndex(ix);
+  ResetRecordManager();
+  InitRecordManager(kMinPageSlots);
+  OpenIndex(ix, "PROP.IX", 8, 0);
+  ASSERT_GT(ix.data.RecordCount, kMinPageSlots + 2);
+  std::vector<PageRef> pins;
+  for (int32_t p = 1; p <= kMinPageSlots; ++p) pins.push_back(PinPage(ix, p));
+  EXPECT_DEATH(FetchPage(ix, kMinPageSlots + 1), "every slot is pinned");
+  // One pin let go makes room again, and the pinned pages keep their slots.
+  std::vector<int> slots;
+  for (const PageRef& p : pins) slots.push_back(p.slot());
+  pins.pop_back();
+  int slot = FetchPage(ix, kMinPageSlots + 1);
+  EXPECT_EQ(slot, slots.back());
+  for (size_t i = 0; i < pins.size(); ++i)
+    EXPECT_EQ(PageStack.Slot(slots[i]).pageNumber, static_cast<int32_t>(i + 1));
+  pins.clear();
+  CloseIndex(ix);
+}
+
 // Enough entries for a fourth level: the pages fill to the minimum when keys come in
 // ascending order, so about 48,000 entries make the root split a third time.
 TEST_F(IndexProperty, FourLevelTreeGrowsAndShrinksSoundly) {

@@ -31,11 +31,13 @@ class RecordsTest : public ::testing::Test {
     Crt::Reset();
     SetClock(&clock);
     SetFiles(nullptr);
+    SetFatalReportScreen(nullptr);
     ResetRecordManager();
     InitRecordManager();
   }
   void TearDown() override {
     ResetRecordManager();
+    SetFatalReportScreen(nullptr);
     SetFiles(nullptr);
     SetClock(nullptr);
     SetConsole(nullptr);

@@ -11,6 +11,8 @@
 #include "desk/modules/modules.h"
 #include "shared/calendar/date_settings.h"
 #include "shared/calendar/date_text.h"
+#include "shared/platform/files.h"
+#include "shared/platform/program.h"
 
 namespace {
 using Records = std::vector<int32_t>;
@@ -203,6 +205,49 @@ TEST_F(EditMultipleTest, AThousandEntriesAreEachChangedOnceAndNoneIsSkipped) {
     EXPECT_EQ(Read(r).DueDate.view(), model.DueDate.view()) << r;
   }
   EXPECT_EQ(Read(outside).DueDate.view(), "930101");
+  ExpectKeysMatchEntries();
+}
+
+// Asks the program to stop at the nth write, as a signal arriving mid-way would.
+class StopAtWrite : public PosixFiles {
+ public:
+  explicit StopAtWrite(int n) : at_(n) {}
+  int Write(Handle h, int64_t offset, const void* buf, size_t n) override {
+    if (++writes_ == at_) RequestStop();
+    return PosixFiles::Write(h, offset, buf, n);
+  }
+
+ private:
+  int at_, writes_ = 0;
+};
+
+TEST_F(EditMultipleTest, AStopMidWayLeavesEachEntryOldOrNewWithEveryKeyExact) {
+  std::map<int32_t, std::pair<std::string, std::string>> dates;  // record: before, after
+  DateText date = "910107";                                      // a Monday
+  for (int i = 0; i < 20; ++i, AddDays(date, 7)) {
+    DocketEntry model = Entry("", date.str().c_str());
+    std::string note;
+    ASSERT_TRUE(ShiftDueDate(model, 'D', 3, note));
+    const int32_t r = Store(Entry(("Client " + std::to_string(i)).c_str(), date.str().c_str()));
+    dates[r] = {std::string(date.view()), model.DueDate.str()};
+  }
+  StopAtWrite stopping(40);
+  SetFiles(&stopping);
+  Select("D", {"1/1/91", "12/31/91"}).Expect("20 of 20 entries ticked").Enter();
+  Type("S").Type("3").Enter().Type("D").Expect("20 entries to change").Type("Y");
+  EXPECT_THROW(EditMultipleModule(), ProgramEnded);
+  SetFiles(nullptr);
+  ResetStopRequest();
+
+  int changed = 0;
+  for (const auto& [r, d] : dates) {
+    const std::string now = Read(r).DueDate.str();
+    EXPECT_TRUE(now == d.first || now == d.second) << r << ": " << now;
+    changed += now == d.second;
+  }
+  // Stopped between two entries: some were changed, the rest were not begun.
+  EXPECT_GT(changed, 0);
+  EXPECT_LT(changed, 20);
   ExpectKeysMatchEntries();
 }
 

@@ -101,8 +101,8 @@ TEST_F(WorkloadTest, TheGridMarksTodayHolidaysReservedDaysAndBusyDays) {
     EXPECT_EQ(con.Text(2, 5, 3), "Mon");
     EXPECT_EQ(con.Text(68, 5, 3), "Sun");
     EXPECT_EQ(Cell(1, 0), " 1 Today  ");
-    EXPECT_EQ(Cell(5, 1), "1   due   ");
-    EXPECT_EQ(Cell(20, 1), "5   due * ");
+    EXPECT_EQ(Cell(5, 1), "  1 due   ");
+    EXPECT_EQ(Cell(20, 1), "  5 due * ");
     EXPECT_EQ(Cell(12, 0), "12 R      ");
     EXPECT_EQ(Cell(12, 2), "Reserved  ");
     EXPECT_EQ(Cell(6, 1), "          ");
@@ -120,11 +120,11 @@ TEST_F(WorkloadTest, KeysMoveTheDayAndTheMonthAndTheAttorneyFilterNamesItsCalend
   // September 1991 begins on a Sunday; Labor Day is the Monday after it.
   feed.Look([this] {
     EXPECT_EQ(con.Text(2, 9, 10), " 2        ") << con.Dump();
-    EXPECT_EQ(con.Text(2, 10, 10), "2   due   ");
+    EXPECT_EQ(con.Text(2, 10, 10), "  2 due   ");
     EXPECT_EQ(con.Text(2, 11, 10), "Labor Day ");
   });
   Type("A").Type("jb").Enter().Expect("Workload Calendar -- JB");
-  feed.Look([this] { EXPECT_EQ(con.Text(2, 10, 10), "1   due   ") << con.Dump(); });
+  feed.Look([this] { EXPECT_EQ(con.Text(2, 10, 10), "  1 due   ") << con.Dump(); });
   Ext(Scan::Home).Expect("March 1991").Esc();
   Run(WorkloadCalendarModule);
 }
