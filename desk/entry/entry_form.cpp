@@ -30,6 +30,9 @@ const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 bool DateOnlyMode() {
   return HelpContext == 'M' || HelpContext == 'Z';
 }
+bool LabelledDate() {
+  return DateOnlyMode() || ServedDateMode();
+}
 int DateColumn() {
   return HelpContext == 'Z' ? 28 : 25;
 }
@@ -47,7 +50,7 @@ bool Visited(int field, const EntryFormOptions& opt) {
     case 5:
       return opt.AttorneyFields >= field - 2;
     case 8:
-      return opt.UseTimeField && !dateOnly;
+      return opt.UseTimeField && !dateOnly && !ServedDateMode();
     case 9:
       return !dateOnly;
     case 10:
@@ -58,6 +61,10 @@ bool Visited(int field, const EntryFormOptions& opt) {
   }
 }
 }  // namespace
+
+bool ServedDateMode() {
+  return HelpContext == 'V' || HelpContext == 'J' || HelpContext == 'K';
+}
 
 void SetCodePickFunction(CodePickFunction pick) {
   codePick = pick ? pick : NoCodePick;
@@ -75,8 +82,8 @@ void ResetEntryForm() {
 void DrawEntryForm() {
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
   DrawFormHeading(31, "Docket Entry Form");
-  Crt::WriteAt(13, 14, DateOnlyMode() ? DateLabel.str() + ":" : std::string("Due Date:"));
-  if (opt.UseTimeField) Crt::WriteAt(40, 14, "Time:");
+  Crt::WriteAt(13, 14, LabelledDate() ? DateLabel.str() + ":" : std::string("Due Date:"));
+  if (opt.UseTimeField && !ServedDateMode()) Crt::WriteAt(40, 14, "Time:");
   if (!DateOnlyMode()) Crt::WriteAt(13, 16, "Action:");
   ShowKeyBar(false);
 }
@@ -91,7 +98,7 @@ void ShowEntry(const DocketEntry& e) {
   if (!e.DueDate.empty()) {
     Crt::WriteAt(DateColumn(), 14, Padded(ShortDateText(e.DueDate.view()).view(), 8));
   }
-  if (opt.UseTimeField) {
+  if (opt.UseTimeField && !ServedDateMode()) {
     PString<8> shown;
     TimeText(e.DueTime, shown);
     Crt::WriteAt(47, 14, Padded(shown.view(), 8));
@@ -110,11 +117,14 @@ void ClearEntryValues() {
   for (int row = 16; row <= 18; ++row) ClearRowFrom(25, row);
 }
 
-void EditEntry(DocketEntry& entry, uint8_t& key) {
+void EditEntry(DocketEntry& entry, uint8_t& key, const FormExtras* extras) {
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
+  const int last = 11 + (extras ? extras->count : 0);
   int field = 1;
   while (true) {
-    if (Visited(field, opt)) {
+    if (field > 11) {
+      extras->edit(field - 12, key);
+    } else if (Visited(field, opt)) {
       switch (field) {
         case 1:
           ShowKeyBar(true);
@@ -131,7 +141,7 @@ void EditEntry(DocketEntry& entry, uint8_t& key) {
             if (entry.Client.empty() || key == 27) {
               if (!entry.Client.empty()) ShowEntry(entry);
               key = 9;
-              field = 11;  // the move below brings the cursor back to the client
+              field = last;  // the move below brings the cursor back to the client
             } else {
               ShowEntry(entry);
               field = entry.Matter.empty() ? 1 : 6;
@@ -164,7 +174,10 @@ void EditEntry(DocketEntry& entry, uint8_t& key) {
           break;
         case 7: {
           const int col = DateColumn();
-          if (!entry.DueDate.empty()) {
+          if (ServedDateMode()) {
+            // Service lies in the past as a rule: no question about it, and no move.
+            EnterDate(entry.DueDate, col, 14, 11, 1, "LDT", key);
+          } else if (!entry.DueDate.empty()) {
             DateEditingOptions(entry.DueDate, key, true);
           } else {
             EnterDate(entry.DueDate, col, 14, 11, 1, "DDT", key);
@@ -190,9 +203,9 @@ void EditEntry(DocketEntry& entry, uint8_t& key) {
     // A field passed over keeps the key that brought the driver there, so the driver goes
     // on in the same direction.
     if (key == 9 || key == 13 || key == 24) {
-      field = field == 11 ? 1 : field + 1;
+      field = field == last ? 1 : field + 1;
     } else if (key == 5) {
-      field = field == 1 ? 11 : field - 1;
+      field = field == 1 ? last : field - 1;
     }
     if (key == 26 || key == 27 || (key == 13 && field == 1)) return;
   }

@@ -25,9 +25,10 @@
 namespace {
 constexpr int kCustomizationHelp = 37;
 constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
+constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
 const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 
-enum class Kind { Flag, Count, Letter, Separator, Initials, Code, ByteCode, Calendar };
+enum class Kind { Flag, Count, Letter, Unit, Separator, Initials, Name, Code, ByteCode, Calendar };
 
 struct ItemField {
   int item;
@@ -68,6 +69,40 @@ const ItemField kPrinterFields[] = {
     {Cfg::SetupEscape5, "Set-up 5: escape first? (Y/N)", Kind::Flag, 1},
     {Cfg::SetupCode5, "Set-up 5: code", Kind::Code, 12},
     {Cfg::SetupByte5, "Set-up 5: character number", Kind::ByteCode, 12},
+};
+
+const ItemField kRuleSetFields[] = {
+    {Cfg::RuleSetName1, "Rule set 1 (Federal Rules): name", Kind::Name, 3},
+    {Cfg::RuleSetNumber1, "Rule set 1: days added for service by mail", Kind::Count, 1, 0, 9},
+    {Cfg::RuleSetName2, "Rule set 2 (Local Rules): name, empty for none", Kind::Name, 3},
+    {Cfg::RuleSetNumber2, "Rule set 2: days added for service by mail", Kind::Count, 1, 0, 9},
+    {Cfg::RuleSetName3, "Rule set 3 (Local Rules): name, empty for none", Kind::Name, 3},
+    {Cfg::RuleSetNumber3, "Rule set 3: days added for service by mail", Kind::Count, 1, 0, 9},
+    {Cfg::RuleSetName4, "Rule set 4 (Local Rules): name, empty for none", Kind::Name, 3},
+    {Cfg::RuleSetNumber4, "Rule set 4: days added for service by mail", Kind::Count, 1, 0, 9},
+};
+// A step's flag: Y counts calendar days and moves the end off a closed day, N counts
+// business days.
+const ItemField kSpecialFields[] = {
+    {27, "Special response 1: name", Kind::Name, 12},
+    {28, "  Step 1: unit (D days, W weeks, M months, Y years)", Kind::Unit, 1},
+    {29, "  Step 1: how many (0: no such step)", Kind::Count, 3, 0, 999},
+    {30, "  Step 1: Y calendar days + move, N business days", Kind::Flag, 1},
+    {31, "  Step 2: unit (D days, W weeks, M months, Y years)", Kind::Unit, 1},
+    {32, "  Step 2: how many (0: no such step)", Kind::Count, 3, 0, 999},
+    {33, "  Step 2: Y calendar days + move, N business days", Kind::Flag, 1},
+    {34, "Special response 2: name", Kind::Name, 12},
+    {35, "  Step 1: unit (D days, W weeks, M months, Y years)", Kind::Unit, 1},
+    {36, "  Step 1: how many (0: no such step)", Kind::Count, 3, 0, 999},
+    {37, "  Step 1: Y calendar days + move, N business days", Kind::Flag, 1},
+    {38, "  Step 2 of days in use (Y/N)", Kind::Flag, 1},
+    {39, "  Step 2: how many days", Kind::Count, 3, 0, 999},
+    {40, "  Step 2: Y calendar days + move, N business days", Kind::Flag, 1},
+    {49, "Texas-style answer: name", Kind::Name, 12},
+    {50, "  Unit (D days, W weeks, M months, Y years)", Kind::Unit, 1},
+    {51, "  How many", Kind::Count, 3, 1, 999},
+    {52, "  Y the weekday after the end, N on or after", Kind::Flag, 1},
+    {53, "  The weekday (0 Sun 1 Mon ... 5 Fri 6 Sat)", Kind::Count, 1, 0, 6},
 };
 
 const char* const kColorNames[16] = {"Black",     "Blue",          "Green",       "Cyan",
@@ -115,8 +150,8 @@ void KeyBar(std::string_view text) {
 // The value as it is kept (flags, letters and initials in capitals) and what is wrong
 // with it, or empty when nothing is.
 std::string CheckItem(const ItemField& f, ConfigItem& value) {
-  if (f.kind == Kind::Flag || f.kind == Kind::Letter || f.kind == Kind::Initials ||
-      f.kind == Kind::Calendar)
+  if (f.kind == Kind::Flag || f.kind == Kind::Letter || f.kind == Kind::Unit ||
+      f.kind == Kind::Initials || f.kind == Kind::Calendar)
     value = UpperCaseText(value.view()).view();
   std::string_view v = value.view();
   switch (f.kind) {
@@ -131,6 +166,8 @@ std::string CheckItem(const ItemField& f, ConfigItem& value) {
     }
     case Kind::Letter:
       return v == "F" || v == "B" ? "" : "F or B, please.";
+    case Kind::Unit:
+      return v == "D" || v == "W" || v == "M" || v == "Y" ? "" : "D, W, M or Y, please.";
     case Kind::Calendar:  // empty: the fixed ten, as in every file written before
       return v.empty() || v == "T" || v == "F" || v == "D" ? "" : "T, F or D, please.";
     case Kind::Separator:
@@ -142,6 +179,7 @@ std::string CheckItem(const ItemField& f, ConfigItem& value) {
       return ConfigByteCode(value, byte) ? "" : "A character's number, please, or nothing.";
     }
     case Kind::Initials:
+    case Kind::Name:
     case Kind::Code:
       return "";
   }
@@ -429,21 +467,23 @@ void DrawCustomizationMenu() {
   ShowBanner();
   SetColors(10, 0);
   Crt::WriteAt(34, 9, "Customization");
-  DrawMenuItem(33, 10, 11, 7, "Entry form");
-  DrawMenuItem(33, 12, 11, 7, "Dates");
-  DrawMenuItem(33, 14, 11, 7, "Printer codes");
-  DrawMenuItem(33, 16, 11, 7, "Colours");
-  DrawMenuItem(33, 18, 11, 7, "Reserved dates");
-  DrawMenuItem(33, 20, 11, 7, "Other closed days");
-  DrawMenuItem(20, 22, 11, 7, "Quit to Utilities");
-  DrawMenuItem(53, 22, 11, 7, "Help");
+  DrawMenuItem(18, 11, 11, 7, "Entry form");
+  DrawMenuItem(18, 13, 11, 7, "Dates");
+  DrawMenuItem(18, 15, 11, 7, "Printer codes");
+  DrawMenuItem(18, 17, 11, 7, "Colours");
+  DrawMenuItem(46, 11, 11, 7, "Reserved dates");
+  DrawMenuItem(46, 13, 11, 7, "Other closed days");
+  DrawMenuItem(46, 15, 11, 7, "Local and Federal rules");
+  DrawMenuItem(46, 17, 11, 7, "Special and Texas");
+  DrawMenuItem(18, 21, 11, 7, "Quit to Utilities");
+  DrawMenuItem(46, 21, 11, 7, "Help");
   SetColors(14, 0);
   Crt::WriteAt(33, 24, "Select a letter");
 }
 }  // namespace
 
 void CustomizationModule() {
-  const CharSet accepted = CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("CDEHOPQR");
+  const CharSet accepted = CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("CDEHLOPQRS");
   for (;;) {
     DrawCustomizationMenu();
     uint8_t key = 0;
@@ -457,6 +497,12 @@ void CustomizationModule() {
         break;
       case 'P':
         EditItemScreen("Printer Codes", kPrinterFields, kPrinterHelp);
+        break;
+      case 'L':
+        EditItemScreen("Rule Sets: Federal and Local Rules", kRuleSetFields, kRuleSetHelp);
+        break;
+      case 'S':
+        EditItemScreen("Special and Texas-Style Responses", kSpecialFields, kSpecialHelp);
         break;
       case 'C':
         ColorScreen();

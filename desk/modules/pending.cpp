@@ -13,12 +13,3 @@ void NotReadyYet() {
 void AutoChainModule(char) {
   NotReadyYet();
 }
-void RespondToServiceModule(int16_t) {
-  NotReadyYet();
-}
-void SpecialResponsesModule() {
-  NotReadyYet();
-}
-void TexasStyleModule() {
-  NotReadyYet();
-}

@@ -1,6 +1,7 @@
 #include "desk/shell/docket_run.h"
 
 #include <string>
+#include <vector>
 
 #include "desk/codes/code_files.h"
 #include "desk/forms/progress.h"
@@ -8,12 +9,16 @@
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/charset.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
 #include "shared/platform/docket_lock.h"
 #include "shared/platform/files.h"
+#include "shared/platform/keys.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/windows.h"
 
 namespace {
 constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
@@ -39,21 +44,96 @@ void ShowRebuilding(DocketIndexId id) {
   ShowProgress(static_cast<int>(id) + 3, std::string(Title(id)) + "...");
 }
 
+constexpr int kReportWindow = 10;
+
+// The check of a large file shows how far it has come and stops on Esc.
+bool gCheckShown = false;
+bool ShowCheckProgress(int64_t done, int64_t total) {
+  if (!gCheckShown) {
+    OpenProgress("Checking the docket");
+    gCheckShown = true;
+  }
+  ShowProgress(1, std::to_string(done) + " of " + std::to_string(total) + " records");
+  ShowProgress(3, "Esc stops the check");
+  Console& con = Con();
+  while (con.KeyPressed()) {
+    const uint8_t key = con.ReadKey();
+    if (key == 0 && con.KeyPressed()) con.ReadKey();  // an extended key's scan code
+    if (key == KeyCode::Esc) return false;
+  }
+  return true;
+}
+
+// What a repair found and did, one line each, and where the copies are.
+void ShowRepairReport(const std::vector<std::string>& lines) {
+  const int height = static_cast<int>(lines.size()) + 4;
+  DefineWindow(kReportWindow, 7, 12 - height / 2, 73, 13 + height - height / 2, 2, 1, 14);
+  OpenWindow(kReportWindow);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SetColors(i == 0 ? 15 : 14, 1);
+    Crt::WriteAt(3, static_cast<int>(i) + (i == 0 ? 1 : 2), lines[i].substr(0, 62));
+  }
+  SetColors(7, 1);
+  Crt::WriteAt(20, static_cast<int>(lines.size()) + 3, "Press any key to continue");
+  Console& con = Con();
+  if (con.ReadKey() == 0 && con.KeyPressed()) con.ReadKey();
+  CloseWindow();
+}
+
+// Copies the damaged files aside before anything of them is removed; false (the user
+// told) when they could not be copied.
+bool SaveCopies(std::string& folder) {
+  if (!folder.empty()) return true;
+  if (int rc = CopyDocketAside(folder)) {
+    folder.clear();
+    MessageBox("I couldn't copy the damaged files aside (error " + std::to_string(rc) +
+               "), so I repaired nothing.");
+    return false;
+  }
+  return true;
+}
+
+// Whether a docket index holds anything a new data file would orphan.
+bool AnIndexHoldsEntries() {
+  for (DocketIndexId id : kIndexes) {
+    int64_t size = 0;
+    const int64_t header = PageRecordSize(static_cast<uint8_t>(DocketIndexKeyLength(id)));
+    if (TheFiles().FileSize(DocketIndexName(id), size) == 0 && size > header) return true;
+  }
+  return false;
+}
+
 void CheckAfterEarlierRun() {
   // A missing data file is OpenDocketFilesStep's to answer.
   if (!TheFiles().Exists(kDocketDataName)) return;
-  // Stopped while the docket was first made: a data file without its whole header holds
-  // no entry yet, and is made again (the indexes are then checked against it).
+  std::string savedIn;  // the folder of the copies, once made
+  // A data file without its whole header (stopped while the docket was first made, or
+  // cut short) holds nothing that can be read, and is made again; what the indexes named
+  // is copied aside first (the indexes are then checked against the new file).
+  bool remade = false;
   int64_t size = 0;
   if (TheFiles().FileSize(kDocketDataName, size) == 0 &&
       size < static_cast<int64_t>(kDocketEntrySize)) {
+    if (AnIndexHoldsEntries() && !SaveCopies(savedIn)) {
+      gKeepMarker = true;
+      return;
+    }
     MakeFile(DocketFile, kDocketDataName, kDocketEntrySize);
     if (AccessOk) CloseFile(DocketFile);
+    remade = size > 0 || !savedIn.empty();
   }
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return;
-  const DocketCheckResult check = CheckDocketFiles();
-  if (check.Sound()) {
+  gCheckShown = false;
+  const DocketCheckResult check = CheckDocketFiles(ShowCheckProgress);
+  if (gCheckShown) CloseProgress();
+  if (check.stopped) {
+    CloseFile(DocketFile);
+    gKeepMarker = true;
+    MessageBox("The check was stopped, so the docket can't be used. I'll check it next time.");
+    EndProgram(0);
+  }
+  if (check.Sound() && !remade) {
     CloseFile(DocketFile);
     return;
   }
@@ -63,8 +143,13 @@ void CheckAfterEarlierRun() {
                            : bad == 1 ? "1 index doesn't match"
                                       : std::to_string(bad) + " indexes don't match";
   uint8_t key = 0;
-  PromptBar("The last run ended early: " + what + ". Repair now? (Y/N)", CharSet::Of("YN"), key);
-  if (key != 'Y') {
+  if (!check.Sound())
+    PromptBar("The last run ended early: " + what + ". Repair now? (Y/N)", CharSet::Of("YN"), key);
+  if (!check.Sound() && key != 'Y') {
+    CloseFile(DocketFile);
+    return;
+  }
+  if (check.RemovesAnything() && !SaveCopies(savedIn)) {
     CloseFile(DocketFile);
     return;
   }
@@ -74,7 +159,32 @@ void CheckAfterEarlierRun() {
   CloseProgress();
   CloseFile(DocketFile);
   gKeepMarker = false;
-  MessageBox("The docket is repaired: " + std::to_string(check.liveEntries) + " entries.");
+  const std::string kept =
+      "The docket is repaired: " + std::to_string(check.liveEntries) + " entries";
+  if (savedIn.empty() && !remade && check.BlankCount() == 0) {
+    MessageBox(kept + ".");
+    return;
+  }
+  std::vector<std::string> lines{kept + " kept."};
+  if (remade) lines.push_back("WXBFIL.DAT was cut inside its header: made anew.");
+  if (!check.strayRecords.empty())
+    lines.push_back(std::to_string(check.strayRecords.size()) +
+                    " records held no entry: set aside.");
+  int64_t dropped = 0;
+  int unreadable = 0;
+  for (int64_t d : check.droppedIndexEntries) {
+    if (d < 0) ++unreadable;
+    if (d > 0) dropped += d;
+  }
+  if (dropped) lines.push_back(std::to_string(dropped) + " index entries named no entry: dropped.");
+  if (unreadable)
+    lines.push_back(std::to_string(unreadable) + (unreadable == 1
+                                                      ? " index could not be read: made anew."
+                                                      : " indexes could not be read: made anew."));
+  if (check.BlankCount())
+    lines.push_back(std::to_string(check.BlankCount()) + " blank records freed.");
+  if (!savedIn.empty()) lines.push_back("Copies of the damaged files are in " + savedIn + ".");
+  ShowRepairReport(lines);
 }
 }  // namespace
 

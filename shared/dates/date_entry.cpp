@@ -88,6 +88,25 @@ uint8_t CheckDueDate(DateText& date) {
   return key;
 }
 
+bool ConfirmDueDate(std::string_view date) {
+  uint8_t answer = 0;
+  if (DateBefore(date, Today().view())) {
+    Beep();
+    PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
+    if (answer == 'N') return false;
+  }
+  // Reserved dates that cannot be read count as none; something else under the file's
+  // name is said, so that it is not taken for an empty table unseen.
+  if (TheFiles().NotAFile(kReservedDatesFile)) MessageBox(NotAFileText(kReservedDatesFile));
+  if (IsReservedDate(date)) {
+    Beep();
+    PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),
+              answer);
+    if (answer == 'N') return false;
+  }
+  return true;
+}
+
 int ParseDateText(std::string_view typed, DateText& date) {
   date = DateText();
   std::string digits;
@@ -233,22 +252,7 @@ void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_vie
     std::string shown(ShortDateText(entered.view()).view());
     Crt::WriteAt(col, row, shown + std::string(8 - std::min<size_t>(8, shown.size()), ' '));
 
-    uint8_t answer = 0;
-    if (due && DateBefore(entered.view(), today.view())) {
-      Beep();
-      PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
-      if (answer == 'N') continue;
-    }
-    // Reserved dates that cannot be read count as none; something else under the file's
-    // name is said, so that it is not taken for an empty table unseen.
-    if (due && TheFiles().NotAFile(kReservedDatesFile))
-      MessageBox(NotAFileText(kReservedDatesFile));
-    if (due && IsReservedDate(entered.view())) {
-      Beep();
-      PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),
-                answer);
-      if (answer == 'N') continue;
-    }
+    if (due && !ConfirmDueDate(entered.view())) continue;
     if (CheckDateRange(entered.view())) continue;
     break;
   }

@@ -17,6 +17,10 @@
 // when the date was a business day (or the check skipped).
 uint8_t CheckDueDate(DateText& date);
 
+// The questions a due date gets before it is taken: one before today's date, one on a
+// reserved date. False when the user answers N to either.
+bool ConfirmDueDate(std::string_view date);
+
 // Typed text to a date: MMDDYY, or month, day and year between DateSeparator. Errors: 0
 // good, 1 bad form, 2 bad month part. `date` is empty unless the error is 0.
 int ParseDateText(std::string_view typed, DateText& date);

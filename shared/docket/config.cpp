@@ -61,6 +61,9 @@ ConfigRecord DeskBuiltInConfig() {
   for (int k : {Cfg::SetupEscape1, Cfg::SetupEscape2, Cfg::SetupEscape3, Cfg::SetupEscape4,
                 Cfg::SetupEscape5})
     r.Item(k) = "N";
+  // Today's mail days: none for the trademark board since 2017, five within New York.
+  r.Item(Cfg::RuleSetNumber2) = "0";
+  r.Item(Cfg::RuleSetNumber3) = "5";
   r.Item(32) = "15";
   r.Item(37) = "Y";
   r.Item(40) = "N";

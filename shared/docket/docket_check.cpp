@@ -1,13 +1,17 @@
 #include "shared/docket/docket_check.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
+#include "shared/platform/clock.h"
+#include "shared/platform/files.h"
 #include "shared/records/access.h"
 #include "shared/records/index_scan.h"
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
+constexpr int kProgressStep = 4096;  // records between two progress calls
+constexpr int kReadRecords = 64;     // records read at once
 
 // The order of an index with duplicates: key bytes, then record number.
 bool Before(const IndexEntry& a, const IndexEntry& b) {
@@ -19,62 +23,221 @@ bool Before(const IndexEntry& a, const IndexEntry& b) {
 bool Same(const IndexEntry& a, const IndexEntry& b) {
   return a.key == b.key && a.record == b.record;
 }
+
+bool IsFree(int32_t r) {
+  return DocketFile.freeRecords.count(r) > 0;
+}
+
+bool AllZero(const uint8_t* bytes) {
+  return std::all_of(bytes, bytes + kDocketEntrySize, [](uint8_t b) { return b == 0; });
+}
+
+using ExpectedKeys = std::array<std::vector<IndexEntry>, 4>;
+
+// One pass over the records of DocketFile: each record on no chain is sorted into entry,
+// blank or garbage, and the keys of the entries are gathered for the indexes wanted.
+// False when progress asked to stop.
+bool WalkRecords(DocketCheckResult& result, ExpectedKeys& expected,
+                 const std::array<bool, 4>& wanted, CheckProgress progress) {
+  const int32_t count = FileRecordCount(DocketFile);
+  result.recordCount = count;
+  result.blankTailFrom = count;
+  int32_t blankRun = 0;  // first record of the blank records just met; 0: none
+  std::vector<uint8_t> block(static_cast<size_t>(kReadRecords) * kDocketEntrySize);
+  DocketEntry entry;
+  for (int32_t first = 1; first < count; first += kReadRecords) {
+    const int32_t n = std::min<int32_t>(kReadRecords, count - first);
+    size_t got = 0;
+    const int rc = TheFiles().Read(DocketFile.handle, int64_t{first} * kDocketEntrySize,
+                                   block.data(), static_cast<size_t>(n) * kDocketEntrySize, got);
+    // A failed or short read is reported by the record manager, as any other.
+    if (rc != 0 || got < static_cast<size_t>(n) * kDocketEntrySize)
+      GetRec(DocketFile, first, block.data());
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t r = first + i;
+      if (progress && r % kProgressStep == 0 && !progress(r, count)) return false;
+      const uint8_t* bytes = block.data() + static_cast<size_t>(i) * kDocketEntrySize;
+      const bool blank = !IsFree(r) && AllZero(bytes);
+      if (blank) {
+        if (blankRun == 0) blankRun = r;
+        continue;
+      }
+      for (int32_t b = blankRun; blankRun && b < r; ++b) result.blankRecords.push_back(b);
+      blankRun = 0;
+      if (IsFree(r)) continue;
+      if (!IsSoundDocketEntry(bytes, entry)) {
+        result.strayRecords.push_back(r);
+        continue;
+      }
+      ++result.liveEntries;
+      if (entry.RecordLink != 0) result.linksToMend.push_back(r);
+      for (const DocketKey& k : KeysOfEntry(entry)) {
+        const size_t ix = static_cast<size_t>(k.index);
+        if (!wanted[ix]) continue;
+        IndexKey key(k.key);
+        const int length = DocketIndexKeyLength(k.index);
+        if (key.size() > static_cast<size_t>(length)) key.SetLength(static_cast<size_t>(length));
+        expected[ix].push_back({key, r});
+      }
+    }
+  }
+  if (blankRun) result.blankTailFrom = blankRun;
+  return true;
+}
+
+// Compares one stored index with the keys it should hold; the entries it holds that name
+// no live entry are counted into dropped (-1: unreadable). A missing index matches when
+// missingMatches.
+bool CompareIndex(DocketIndexId id, std::vector<IndexEntry>& want, int64_t& dropped,
+                  bool missingMatches) {
+  std::sort(want.begin(), want.end(), Before);
+  // A key given twice for one entry is stored once.
+  want.erase(std::unique(want.begin(), want.end(), Same), want.end());
+  std::vector<IndexEntry> stored;
+  const IndexScanResult scan =
+      ScanIndexFile(DocketIndexName(id), DocketIndexKeyLength(id), true, stored);
+  dropped = 0;
+  if (scan == IndexScanResult::Missing) return missingMatches;
+  if (scan == IndexScanResult::Damaged) {
+    dropped = -1;
+    return false;
+  }
+  // Both lists are in index order: what is stored but not wanted is what a rebuild drops.
+  size_t w = 0;
+  for (const IndexEntry& s : stored) {
+    while (w < want.size() && Before(want[w], s)) ++w;
+    if (w < want.size() && Same(want[w], s))
+      ++w;
+    else
+      ++dropped;
+  }
+  return stored.size() == want.size() &&
+         std::equal(stored.begin(), stored.end(), want.begin(), Same);
+}
+
+std::string TwoDigits(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+int CopyFile(const std::string& from, const std::string& to) {
+  Files& files = TheFiles();
+  Files::Handle in = -1, out = -1;
+  if (int rc = files.Open(from, OpenMode::ReadOnly, in)) return rc;
+  int rc = files.Open(to, OpenMode::Create, out);
+  if (rc != 0) {
+    files.Close(in);
+    return rc;
+  }
+  std::vector<uint8_t> buf(1 << 16);
+  for (int64_t at = 0; rc == 0;) {
+    size_t got = 0;
+    rc = files.Read(in, at, buf.data(), buf.size(), got);
+    if (rc != 0 || got == 0) break;
+    rc = files.Write(out, at, buf.data(), got);
+    at += static_cast<int64_t>(got);
+  }
+  if (rc == 0) rc = files.Sync(out);
+  const int closed = files.Close(out);
+  files.Close(in);
+  return rc ? rc : closed;
+}
 }  // namespace
 
 int DocketCheckResult::MismatchedIndexes() const {
   return static_cast<int>(std::count(indexMatches.begin(), indexMatches.end(), false));
 }
 
-bool IsLiveDocketRecord(int32_t record, DocketEntry& entry) {
-  if (DocketFile.freeRecords.count(record)) return false;
-  GetEntry(record, entry);
-  return entry.RecordLink == 0;
+int32_t DocketCheckResult::BlankCount() const {
+  return static_cast<int32_t>(blankRecords.size()) + (recordCount - blankTailFrom);
 }
 
-DocketCheckResult CheckDocketFiles() {
+bool DocketCheckResult::Sound() const {
+  return !stopped && strayRecords.empty() && blankRecords.empty() && blankTailFrom >= recordCount &&
+         linksToMend.empty() && MismatchedIndexes() == 0;
+}
+
+bool DocketCheckResult::RemovesAnything() const {
+  return !strayRecords.empty() ||
+         std::any_of(droppedIndexEntries.begin(), droppedIndexEntries.end(),
+                     [](int64_t d) { return d != 0; });
+}
+
+bool IsLiveDocketRecord(int32_t record, DocketEntry& entry) {
+  if (IsFree(record)) return false;
+  DocketRecordBytes bytes{};
+  GetRec(DocketFile, record, bytes.data());
+  return IsSoundDocketEntry(bytes.data(), entry);
+}
+
+DocketCheckResult CheckDocketFiles(CheckProgress progress) {
   DocketCheckResult result;
-  std::array<std::vector<IndexEntry>, 4> expected;
-  const int32_t count = FileRecordCount(DocketFile);
-  DocketEntry entry;
-  for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
-    if (!IsLiveDocketRecord(r, entry)) {
-      result.strayRecords.push_back(r);
-      continue;
-    }
-    ++result.liveEntries;
-    for (const DocketKey& k : KeysOfEntry(entry)) {
-      IndexKey key(k.key);
-      const int length = DocketIndexKeyLength(k.index);
-      if (key.size() > static_cast<size_t>(length)) key.SetLength(static_cast<size_t>(length));
-      expected[static_cast<size_t>(k.index)].push_back({key, r});
-    }
+  ExpectedKeys expected;
+  if (!WalkRecords(result, expected, {true, true, true, true}, progress)) {
+    result.stopped = true;
+    AccessOk = true;
+    return result;
   }
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    std::vector<IndexEntry>& want = expected[i];
-    std::sort(want.begin(), want.end(), Before);
-    // A key given twice for one entry is stored once.
-    want.erase(std::unique(want.begin(), want.end(), Same), want.end());
-    std::vector<IndexEntry> stored;
-    const DocketIndexId id = kIndexes[i];
-    const IndexScanResult scan =
-        ScanIndexFile(DocketIndexName(id), DocketIndexKeyLength(id), true, stored);
-    if (scan == IndexScanResult::Missing) continue;
-    result.indexMatches[i] = scan == IndexScanResult::Sound && stored.size() == want.size() &&
-                             std::equal(stored.begin(), stored.end(), want.begin(), Same);
-  }
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i)
+    result.indexMatches[i] =
+        CompareIndex(kDocketIndexes[i], expected[i], result.droppedIndexEntries[i], true);
   AccessOk = true;
   return result;
 }
 
+bool DocketIndexMatches(DocketIndexId id) {
+  DocketCheckResult result;
+  ExpectedKeys expected;
+  std::array<bool, 4> wanted{};
+  const size_t ix = static_cast<size_t>(id);
+  wanted[ix] = true;
+  WalkRecords(result, expected, wanted, nullptr);
+  int64_t dropped = 0;
+  // A missing index is no match here: the caller lists through it.
+  const bool match = CompareIndex(id, expected[ix], dropped, false);
+  AccessOk = true;
+  return match;
+}
+
 void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIndexId)) {
+  DocketRecordBytes bytes{};
+  DocketEntry entry;
+  for (int32_t r : check.linksToMend) {
+    GetRec(DocketFile, r, bytes.data());
+    std::memset(bytes.data(), 0, 4);
+    PutRec(DocketFile, r, bytes.data());
+  }
+  if (check.blankTailFrom < check.recordCount) CutFile(DocketFile, check.blankTailFrom);
+  for (int32_t r : check.blankRecords) DeleteRec(DocketFile, r);
   for (int32_t r : check.strayRecords) DeleteRec(DocketFile, r);
   FlushFile(DocketFile);
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
     if (check.indexMatches[i]) continue;
-    if (progress) progress(kIndexes[i]);
-    RebuildDocketIndex(kIndexes[i]);
-    CloseIndex(DocketIndexFile(kIndexes[i]));
+    if (progress) progress(kDocketIndexes[i]);
+    RebuildDocketIndex(kDocketIndexes[i]);
+    CloseIndex(DocketIndexFile(kDocketIndexes[i]));
   }
   AccessOk = true;
+}
+
+int CopyDocketAside(std::string& folder) {
+  Files& files = TheFiles();
+  const ClockReading t = TheClock().Now();
+  const std::string stamp = "WXBSAVED-" + std::to_string(t.year) + TwoDigits(t.month) +
+                            TwoDigits(t.day) + "-" + TwoDigits(t.hour) + TwoDigits(t.minute) +
+                            TwoDigits(t.second);
+  int rc = 5;
+  for (int n = 1; n <= 9 && rc != 0; ++n) {
+    folder = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+    rc = files.MakeFolder(folder);  // one already there: the next name
+  }
+  if (rc != 0) return rc;
+  std::vector<std::string> names{kDocketDataName};
+  for (DocketIndexId id : kDocketIndexes) names.emplace_back(DocketIndexName(id));
+  for (const std::string& name : names) {
+    if (!files.Exists(name)) continue;
+    if (int copied = CopyFile(name, folder + "/" + name)) return copied;
+  }
+  return 0;
 }

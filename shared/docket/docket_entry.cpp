@@ -96,6 +96,13 @@ bool MarkChainDateByHand(DocketEntry& e) {
   return true;
 }
 
+bool IsSoundDocketEntry(const uint8_t* in, DocketEntry& e) {
+  if (!DecodeDocketEntry(in, e) || e.DueDate.size() != 6) return false;
+  for (char c : e.DueDate.view())
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 bool SameEntryValues(const DocketEntry& a, const DocketEntry& b) {
   for (int i = 0; i < 3; ++i) {
     if (!(a.Attorneys[i] == b.Attorneys[i]) || !(a.Action[i] == b.Action[i])) return false;

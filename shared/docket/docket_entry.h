@@ -43,6 +43,11 @@ DocketRecordBytes EncodeDocketEntry(const DocketEntry& entry);
 // is clamped to it. Returns false when any length byte had to be clamped.
 bool DecodeDocketEntry(const uint8_t* in, DocketEntry& entry);
 
+// The bytes are a sound docket entry: every length within its field and a due date of
+// six digits. An all-zero record is none. The first four bytes are not looked at: which
+// records are free only the free chain tells.
+bool IsSoundDocketEntry(const uint8_t* in, DocketEntry& entry);
+
 // Every text field equal, byte for byte within each length (Spare and RecordLink ignored).
 bool SameEntryValues(const DocketEntry& a, const DocketEntry& b);
 

@@ -129,7 +129,10 @@ void RebuildDocketIndex(DocketIndexId id) {
   DocketEntry entry;
   for (int32_t r = 1; r < count; ++r) {
     if (DocketFile.freeRecords.count(r)) continue;  // deleted: its slot is on the free chain
-    GetEntry(r, entry);
+    DocketRecordBytes bytes{};
+    GetRec(DocketFile, r, bytes.data());
+    // A blank slot or garbage is no entry and has no keys.
+    if (!IsSoundDocketEntry(bytes.data(), entry)) continue;
     for (const DocketKey& k : KeysOfEntry(entry)) {
       if (k.index != id) continue;
       IndexKey key(k.key);

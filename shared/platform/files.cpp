@@ -172,6 +172,12 @@ int PosixFiles::Rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int PosixFiles::MakeFolder(const std::string& name) {
+  if (::mkdir(name.c_str(), 0777) != 0) return DosCodeFromErrno(errno, true);
+  SyncFolderOf(name);
+  return 0;
+}
+
 int PosixFiles::Erase(const std::string& name) {
   return ::unlink(name.c_str()) == 0 ? 0 : DosCodeFromErrno(errno, true);
 }

@@ -38,6 +38,8 @@ class Files {
   virtual int Sync(Handle h) = 0;
 
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // A new folder of that name (5 where there is none to make, e.g. in memory).
+  virtual int MakeFolder(const std::string& /*name*/) { return 5; }
   virtual int Erase(const std::string& name) = 0;
   // A plain file of that name is there.
   virtual bool Exists(const std::string& name) = 0;
@@ -69,6 +71,7 @@ class PosixFiles : public Files {
   int Truncate(Handle h, int64_t size) override;
   int Sync(Handle h) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int MakeFolder(const std::string& name) override;
   int Erase(const std::string& name) override;
   bool Exists(const std::string& name) override;
   bool NotAFile(const std::string& name) override;
@@ -102,6 +105,7 @@ class FaultyFiles : public Files {
   int Rename(const std::string& from, const std::string& to) override {
     return inner_.Rename(from, to);
   }
+  int MakeFolder(const std::string& name) override { return inner_.MakeFolder(name); }
   int Erase(const std::string& name) override { return inner_.Erase(name); }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool NotAFile(const std::string& name) override { return inner_.NotAFile(name); }

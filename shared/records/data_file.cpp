@@ -274,6 +274,21 @@ int32_t UsedRecordCount(const DataFile& f) {
   return f.RecordCount - f.FreeCount - 1;
 }
 
+void CutFile(DataFile& f, int32_t records) {
+  RoutineScope scope("CutFile");
+  EnsureStarted();
+  if (!f.open) Fail(f, 0, 103);
+  AccessOk = false;
+  if (records < 1 || records >= f.RecordCount) return;
+  for (int32_t r : f.freeRecords)
+    if (r >= records) return;
+  AccessStatus = static_cast<int16_t>(
+      TheFiles().Truncate(f.handle, static_cast<int64_t>(records) * f.RecordSize));
+  CheckStatus(f, records);
+  f.RecordCount = records;
+  AccessOk = true;
+}
+
 void FlushFile(DataFile& f) {
   RoutineScope scope("FlushFile");
   EnsureStarted();

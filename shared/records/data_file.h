@@ -65,6 +65,9 @@ void AddRec(DataFile& f, int32_t& r, const void* buffer);
 void DeleteRec(DataFile& f, int32_t r);
 int32_t FileRecordCount(const DataFile& f);  // RecordCount
 int32_t UsedRecordCount(const DataFile& f);  // RecordCount - FreeCount - 1
+// Drops the records from number `records` on, none of which may be on the free chain
+// (AccessOk false and nothing done otherwise); the file ends after record records - 1.
+void CutFile(DataFile& f, int32_t records);
 // Writes the header as it stands and makes everything written so far durable; the file
 // stays open.
 void FlushFile(DataFile& f);

@@ -70,6 +70,12 @@ int HelpPageFor(uint8_t context) {
       return 39;
     case 'S':
       return 40;
+    case 'V':
+      return 29;
+    case 'J':
+      return 30;
+    case 'K':
+      return 57;
     default:
       return 3;
   }

@@ -84,8 +84,9 @@ TEST_F(ConfigFileTest, DefaultsLandAtTheirOffsetsWithZeroesBeyondEachLength) {
 
 TEST_F(ConfigFileTest, DeskBuiltInValuesDifferOnlyWhereNoted) {
   ConfigRecord conv = DefaultConfig(), desk = DeskBuiltInConfig();
-  std::vector<std::pair<int, std::string>> differ = {{4, "N"},  {8, "N"},   {11, "N"}, {14, "N"},
-                                                     {16, "N"}, {32, "15"}, {37, "Y"}, {40, "N"}};
+  std::vector<std::pair<int, std::string>> differ = {{4, "N"},  {8, "N"},  {11, "N"}, {14, "N"},
+                                                     {16, "N"}, {22, "0"}, {24, "5"}, {32, "15"},
+                                                     {37, "Y"}, {40, "N"}};
   for (int k = 1; k <= kConfigItems; ++k) {
     auto it = std::find_if(differ.begin(), differ.end(), [k](auto& d) { return d.first == k; });
     if (it == differ.end())

@@ -56,6 +56,12 @@ class DocketRunTest : public DurabilityTest {
     std::memcpy(b.data(), &v, 4);
     return b;
   }
+  // What DeleteRec leaves in a record: the chain link, the rest of its scratch area.
+  static std::vector<uint8_t> FreedImage() {
+    std::vector<uint8_t> b(kDocketEntrySize, 0);
+    std::memcpy(b.data(), LE32(-1).data(), 4);
+    return b;
+  }
 
  public:
   std::vector<int32_t> records_;
@@ -141,14 +147,14 @@ TEST_F(DocketRunTest, TheCheckFindsEachKindOfDamageAndTheRepairMendsIt) {
        {0},
        0},
       {"a record freed but not yet on the chain",
-       [](DocketRunTest& t) { Poke(kDocketDataName, int64_t{t.records_[1]} * 312, LE32(-1)); },
+       [](DocketRunTest& t) { Poke(kDocketDataName, int64_t{t.records_[1]} * 312, FreedImage()); },
        {0, 1, 2, 3},
        1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     AsIfStopped();
-    for (const auto& f : fs::directory_iterator(".")) fs::remove(f);
+    for (const auto& f : fs::directory_iterator(".")) fs::remove_all(f);
     records_.clear();
     MakeDocket();
     c.damage(*this);
@@ -197,10 +203,10 @@ TEST_F(DocketRunTest, TheDeskChecksOnlyAfterAnUnfinishedRun) {
     AsIfStopped();
     ResetDocketRun();
     ResetDeskShell();
-    for (const auto& f : fs::directory_iterator(".")) fs::remove(f);
+    for (const auto& f : fs::directory_iterator(".")) fs::remove_all(f);
     records_.clear();
     MakeDocket();
-    Poke(kDocketDataName, int64_t{records_[3]} * 312, LE32(-1));  // Dunn half deleted
+    Poke(kDocketDataName, int64_t{records_[3]} * 312, FreedImage());  // Dunn half deleted
     AsIfStopped();
     if (c.marker) {
       ASSERT_EQ(MarkDocketOpen(), 0);
@@ -252,7 +258,7 @@ TEST_F(DocketRunTest, AStopRequestEndsTheDeskAsQDoes) {
     ResetDocketRun();
     ResetDeskShell();
     ResetStopRequest();
-    for (const auto& f : fs::directory_iterator(".")) fs::remove(f);
+    for (const auto& f : fs::directory_iterator(".")) fs::remove_all(f);
     records_.clear();
     MakeDocket();
     AsIfStopped();

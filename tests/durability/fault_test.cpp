@@ -125,7 +125,7 @@ class FaultTest : public DurabilityTest {
       if (fault == Fault::DiskFull && growth == 0) continue;  // nothing there to fill
       SCOPED_TRACE("fault at write " + std::to_string(k));
       AsIfStopped();
-      for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f);
+      for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(f);
       MakeDocket(freeSlot);
       RecordingFiles faulty(posix);
       if (fault == Fault::FailedWrite) faulty.failWriteAt = static_cast<int>(k);

@@ -129,6 +129,10 @@ TEST_F(CustomTest, AFaultyValueIsExplainedAndNothingIsWrittenWhenTheUserLeaves) 
       {"D", 1, "7", "One character, not a digit or a space, please."},
       {"D", 2, "x", "T, F or D, please."},
       {"P", 2, "1a", "A character's number, please, or nothing."},
+      {"L", 1, "x", "A number from 0 to 9, please."},
+      {"S", 1, "X", "D, W, M or Y, please."},
+      {"S", 16, "0", "A number from 1 to 999, please."},
+      {"S", 18, "7", "A number from 0 to 6, please."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -145,6 +149,41 @@ TEST_F(CustomTest, AFaultyValueIsExplainedAndNothingIsWrittenWhenTheUserLeaves) 
     for (int k = 1; k <= kConfigItems; ++k)
       EXPECT_EQ(CurrentConfig.Item(k).view(), DeskBuiltInConfig().Item(k).view());
   }
+}
+
+TEST_F(CustomTest, RuleSetsAndResponsesAreShownWithTheirMeaningAndSaved) {
+  feed.Type("L");
+  feed.Look([this] {
+    EXPECT_EQ(con.Text(4, 5, 32), "Rule set 1 (Federal Rules): name");
+    EXPECT_EQ(con.Text(56, 5, 3), "Fed");
+    EXPECT_EQ(con.Text(4, 9, 46), "Rule set 2 (Local Rules): name, empty for none");
+    EXPECT_EQ(con.Text(56, 11, 1), "0");  // the trademark board's mail days: none now
+    EXPECT_EQ(con.Text(56, 15, 1), "5");
+  });
+  feed.Char(13).Type("4").Char(13).Char(13).Char(13).Type("Tx");
+  feed.Ext(Scan::F10);
+  Saved();
+  feed.Type("S");
+  feed.Look([this] {
+    EXPECT_EQ(con.Text(4, 4, 24), "Special response 1: name");
+    EXPECT_EQ(con.Text(56, 4, 12), "FCC Hearing ");
+    EXPECT_EQ(con.Text(4, 7, 49), "  Step 1: Y calendar days + move, N business days");
+    EXPECT_EQ(con.Text(56, 7, 1), "N");
+    EXPECT_EQ(con.Text(4, 22, 43), "  The weekday (0 Sun 1 Mon ... 5 Fri 6 Sat)");
+    EXPECT_EQ(con.Text(56, 22, 1), "1");
+  });
+  for (int i = 0; i < 18; ++i) feed.Char(13);
+  feed.Type("5").Ext(Scan::F10);
+  Saved();
+  feed.Type("Q");
+  CustomizationModule();
+  EXPECT_TRUE(feed.Done());
+  const ConfigRecord file = FileConfig();
+  EXPECT_EQ(file.Item(Cfg::RuleSetNumber1).view(), "4");
+  EXPECT_EQ(file.Item(Cfg::RuleSetName3).view(), "Tx");
+  EXPECT_EQ(file.Item(Cfg::TexasResponseLast).view(), "5");
+  EXPECT_EQ(CurrentConfig.Item(Cfg::TexasResponseLast).view(), "5");
+  EXPECT_EQ(file.Item(27).view(), "FCC Hearing");
 }
 
 TEST_F(CustomTest, TheColourMapIsShownAsTheColoursItMapsTo) {
