@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/forms/docket_open.h"
+#include "shared/docket/docket_archive.h"
 #include "shared/docket/docket_files.h"
 #include "shared/docket/docket_keys.h"
 #include "shared/platform/charset.h"
@@ -117,6 +118,10 @@ void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {
 }
 
 void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
+  // Nothing removed is lost: the entry goes into the archive, on the disk, first.
+  DateText today;
+  TodayText(today);
+  ArchiveRemovedEntry(entry, today.view());
   Delete(ClientIndex, recordNumber, ClientKeyOf(entry));
   ReportIfFailed();
   Delete(DueDateIndex, recordNumber, DueDateKeyOf(entry));

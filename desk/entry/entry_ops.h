@@ -12,7 +12,8 @@ void AddEntry(const DocketEntry& entry, int32_t& recordNumber);
 // Rewrites the record and replaces only the keys whose fields changed. When the old
 // reference was empty and the reference changed, oldEntry.RefNo receives BlankKey.
 void UpdateEntry(int32_t recordNumber, const DocketEntry& newEntry, DocketEntry& oldEntry);
-// Removes the entry's keys and its record; every step that fails shows the problem box
+// Keeps the entry in the archive (WXBARC.DAT, on the disk), then removes its keys and
+// its record; every step that fails shows the problem box
 // and the next step follows. An empty reference becomes BlankKey in the caller's entry.
 void DeleteEntry(DocketEntry& entry, int32_t recordNumber);
 void ShowDeleteProblem();

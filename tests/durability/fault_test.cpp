@@ -101,7 +101,9 @@ class FaultTest : public DurabilityTest {
   void Check(Op op, Fault fault) {
     const std::set<std::string> steps =
         op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "CloseFile", "CloseIndex"}
-                      : std::set<std::string>{"DeleteKey", "DeleteRec", "FlushFile", "FlushIndex"};
+                      // Deleting keeps the entry in the archive first (made, added to, closed).
+                      : std::set<std::string>{"MakeFile",  "AddRec",    "CloseFile", "DeleteKey",
+                                              "DeleteRec", "FlushFile", "FlushIndex"};
     const bool freeSlot = fault != Fault::DiskFull;
     // A run without a fault first: how many writes, and how much each one grows a file.
     MakeDocket(freeSlot);

@@ -1,0 +1,80 @@
+// A helper for the end-to-end tests of snapshots, in the docket folder it is started in:
+//   write N   adds N entries one at a time, each under the docket's exclusive lock with the
+//             marker set, as a desk program storing entries does, letting the lock go
+//             between two;
+//   hold S    holds the docket's exclusive lock for S seconds;
+//   check     checks the files as the desk's start does after a stop; prints the number of
+//             live entries and answers 0 when every index matches the data file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "shared/calendar/date_text.h"
+#include "shared/docket/docket_check.h"
+#include "shared/docket/docket_files.h"
+#include "shared/platform/docket_lock.h"
+#include "shared/records/access.h"
+
+namespace {
+
+int Write(int count) {
+  for (int i = 0; i < count; ++i) {
+    while (!LockDocket(DocketLockMode::Exclusive)) usleep(1000);
+    MarkDocketOpen();
+    InitRecordManager();
+    if (!OpenDocketFiles()) return 1;
+    DocketEntry e;
+    e.Client = "Load client " + std::to_string(i);
+    e.Matter = "Load matter";
+    e.DueDate = DayNumberToDate(DateToDayNumber("270101") + i % 300);
+    e.Action[0] = "Added under load";
+    e.Attorneys[0] = "LD";
+    int32_t r = 0;
+    DocketRecordBytes bytes = EncodeDocketEntry(e);
+    AddRec(DocketFile, r, bytes.data());
+    AddKeysOfEntry(r, e);
+    CloseDocketFiles();
+    MarkDocketClosed();
+    UnlockDocket();
+    usleep(500);
+  }
+  return 0;
+}
+
+int Check() {
+  InitRecordManager();
+  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  if (!AccessOk) {
+    std::puts("no docket");
+    return 1;
+  }
+  DocketCheckResult result = CheckDocketFiles();
+  CloseFile(DocketFile);
+  std::printf("%d\n", result.liveEntries);
+  if (!result.Sound()) {
+    std::printf("damaged: %zu stray records, %d indexes differ\n", result.strayRecords.size(),
+                result.MismatchedIndexes());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "write" && argc > 2) return Write(std::atoi(argv[2]));
+  if (mode == "hold" && argc > 2) {
+    if (!LockDocket(DocketLockMode::Exclusive)) return 1;
+    std::puts("holding");
+    std::fflush(stdout);
+    sleep(static_cast<unsigned>(std::atoi(argv[2])));
+    return 0;
+  }
+  if (mode == "check") return Check();
+  std::fprintf(stderr, "usage: docket_tool write N | hold S | check\n");
+  return 2;
+}
