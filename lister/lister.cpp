@@ -115,8 +115,8 @@ int OpenDocketForListing() {
   // The desk or the converter may be changing the files under us.
   if (!LockDocket(DocketLockMode::Shared)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
-    return Refuse("Sorry, someone else is using this docket. Try again later.",
-                  "someone else is using this docket; try again later.", ExitCode::kInUse);
+    return Refuse(kDocketInUseText, "someone else is using this docket; try again later.",
+                  ExitCode::kInUse);
   }
   // A desk program that stopped without closing the files may have left an index half
   // changed; the desk checks and repairs it at its next start. Until then the list could
@@ -127,8 +127,7 @@ int OpenDocketForListing() {
                   ExitCode::kNotClosed);
   SetStopHandler([] {
     if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
-    if (DocketFile.open) CloseFile(DocketFile);
-    if (DueDateIndex.data.open) CloseIndex(DueDateIndex);
+    CloseOpenDocketFiles();
     SetCursor(true);
   });
 
