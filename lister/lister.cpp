@@ -9,6 +9,7 @@
 #include "lister/options.h"
 #include "shared/calendar/date_settings.h"
 #include "shared/calendar/date_text.h"
+#include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
@@ -55,6 +56,22 @@ bool gUnattended = false;
   EndWithFailure(kNotAFileCode, NotAFileText(name));
 }
 
+// The due-date index does not hold exactly the keys of the entries: no list is shown,
+// since one that leaves entries out would be trusted. The marker sends the desk program
+// to its check and repair at its next start.
+[[noreturn]] void EndDamagedIndex() {
+  CloseFile(DocketFile);
+  MarkDocketOpen();
+  const std::string text =
+      std::string(kDueDateIndexName) + " is damaged. Start wxbdesk to repair it.";
+  if (!gUnattended) {
+    MessageBox(text);
+    SetCursor(true);
+  }
+  // Like a docket not closed properly, it waits for the desk's check.
+  EndWithFailure(ExitCode::kNotClosed, text);
+}
+
 bool OpenListerFiles() {
   // The lister only reads: a docket on a read-only share, or one the user may only read,
   // lists as any other.
@@ -63,6 +80,10 @@ bool OpenListerFiles() {
     if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
     return false;
   }
+  // Every entry the list walks to is proved first: keys in order, each naming a live
+  // entry whose own key it is, and every live entry there.
+  if (TheFiles().Exists(kDueDateIndexName) && !DocketIndexMatches(DocketIndexId::DueDate))
+    EndDamagedIndex();
   OpenIndexForReading(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
   const int16_t status = AccessStatus;

@@ -14,7 +14,7 @@ namespace ExitCode {
 inline constexpr int kOk = 0;
 inline constexpr int kNoTerminal = 1;        // not started: no terminal to run in
 inline constexpr int kUsage = 2;             // a mistake on the command line
-inline constexpr int kNotClosed = 65;        // the docket was not closed properly
+inline constexpr int kNotClosed = 65;        // not closed properly, or an index damaged
 inline constexpr int kFilesMissing = 66;     // docket files missing
 inline constexpr int kInUse = 69;            // someone else is using the docket
 inline constexpr int kCannotWrite = 73;      // the docket can only be read, or not opened
