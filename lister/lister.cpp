@@ -172,12 +172,6 @@ void CloseListerFiles() {
   CloseIndex(DueDateIndex);
 }
 
-void EndPrintJob() {
-  if (int code = ClosePrinter())
-    EndWithFailure(code,
-                   "the printer did not take the report (error " + std::to_string(code) + ").");
-}
-
 // Stands in for the terminal when the report is printed unattended: nothing is shown,
 // and a question that should not come (every refusal is checked before) is answered
 // with Esc, which declines.
@@ -219,12 +213,23 @@ int RunLister(int argc, const char* const* argv) {
   SetColors(10, 0);
   ListingState st;
   ShowListing(st);
+  // The report is taken into memory and the docket let go before the printer is waited
+  // on: a slow or stuck print command never keeps the desk program out.
+  HoldPrinterOutput = st.printWanted;
   if (st.printWanted) PrintReport(st);
+  HoldPrinterOutput = false;
 
   CloseListerFiles();
+  UnlockDocket();
+  std::string notice = "the printer did not take the report";
+  const int code = st.printWanted ? SendHeldReport(notice) : ClosePrinter();
+  if (code == kPrintCommandStopped) {
+    ServeStopRequest();  // a stop request ended it: the program stops as asked
+    MessageBox("Printing stopped: the print command was ended.");
+  }
   Crt::ClrScr();
   SetCursor(true);
-  EndPrintJob();
+  if (code != 0 && code != kPrintCommandStopped) EndWithFailure(code, notice);
   return 0;
 }
 
@@ -271,8 +276,17 @@ int PrintListUnattended(int argc, const char* const* argv) {
                 ShortDateText(st.EndKey.view().substr(1)).str().c_str());
     return 0;
   }
+  // As on the screen: the report into memory, the docket let go, then the printer.
+  HoldPrinterOutput = true;
   PrintReport(st);
+  HoldPrinterOutput = false;
   CloseListerFiles();
-  EndPrintJob();
+  UnlockDocket();
+  std::string notice = "the printer did not take the report";
+  if (const int code = SendHeldReport(notice)) {
+    if (code == kPrintCommandStopped)
+      return Refuse("", "printing stopped: the print command was ended.", code);
+    EndWithFailure(code, notice);
+  }
   return 0;
 }

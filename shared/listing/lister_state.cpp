@@ -44,6 +44,12 @@ std::string ReportText(std::string_view text) {
   return std::string(text);
 }
 
+int SendHeldOutput() {
+  std::string bytes = std::move(held);
+  held.clear();
+  return bytes.empty() ? 0 : ReportTarget.send(bytes);
+}
+
 void PrintLine(std::string_view text) {
   PrintText(text);
   PrintText("\r\n");

@@ -46,6 +46,8 @@ extern bool HoldPrinterOutput;
 // Report text (an entry's fields) in the form the destination takes: UTF-8 for a file or
 // a command, the stored bytes for a device.
 std::string ReportText(std::string_view text);
+// Sends what was kept back; 0 or the code of the failure (nothing more is sent then).
+int SendHeldOutput();
 // The text followed by CR LF.
 void PrintLine(std::string_view text);
 
