@@ -24,6 +24,7 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/fatal_box.h"
+#include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -134,10 +135,16 @@ int Refuse(std::string_view boxText, std::string_view plainText, int exitCode) {
 // Answers -1 when the docket is open for listing, else the exit code to end with.
 int OpenDocketForListing() {
   // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared)) {
+  if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
-    return Refuse(kDocketInUseText, "someone else is using this docket; try again later.",
-                  ExitCode::kInUse);
+    if (gUnattended) {
+      const std::string holder = DocketLockHolder();
+      return Refuse("", DocketLockRefusalText() + (holder.empty() ? "" : " " + holder),
+                    DocketLockExitCode());
+    }
+    ShowDocketLockRefusal();
+    SetCursor(true);
+    return DocketLockExitCode();
   }
   // A desk program that stopped without closing the files may have left an index half
   // changed; the desk checks and repairs it at its next start. Until then the list could

@@ -28,7 +28,7 @@ void OpenDocketFilesStep() {
                            kRefNoIndexName}) {
     if (files.NotAFile(name)) {
       MessageBox(NotAFileText(name) + " Check it, then start again.");
-      EndProgram(0);
+      EndProgram(kNotAFileCode);
     }
   }
   bool dataThere = files.Exists(kDocketDataName);
