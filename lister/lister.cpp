@@ -245,10 +245,13 @@ int PrintListUnattended(int argc, const char* const* argv) {
   SetConsole(&console);
   gUnattended = true;
   // No screen to show the fatal report on: its two lines go to standard error.
-  SetFatalReportScreen(+[](std::string_view codeLine, std::string_view info) {
-    std::fprintf(stderr, "wxblist: %.*s; %.*s\n", static_cast<int>(codeLine.size()),
-                 codeLine.data(), static_cast<int>(info.size()), info.data());
-  });
+  SetFatalReportScreen(
+      +[](std::string_view codeLine, std::string_view info, std::string_view fileName) {
+        std::string line(codeLine);
+        if (!fileName.empty()) line += " in " + std::string(fileName);
+        std::fprintf(stderr, "wxblist: %s; %.*s\n", line.c_str(), static_cast<int>(info.size()),
+                     info.data());
+      });
   InitRecordManager();
   TakeOptions(argc, argv);
   if (int code = OpenDocketForListing(); code >= 0) return code;
