@@ -53,7 +53,7 @@ std::string RightAligned(long long n, size_t width) {
   Say(9, 12, 14, kMissingFiles);
   Say(28, 16, 7, "Press any key to continue");
   WaitForKey();
-  EndProgram(0);
+  EndProgram(ExitCode::kFilesMissing);
 }
 
 // A failed transfer: the message where the cursor stands, a key, the end.
@@ -360,7 +360,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
     Crt::WriteAt(17, 23, "  Can't find data file.  I'm quitting now.  ");
     Crt::WriteAt(26, 20, kPressKeyBox);
     WaitForKey();
-    EndProgram(0);
+    EndProgram(ExitCode::kFilesMissing);
   }
   const int64_t records = old.Size() / static_cast<int64_t>(oldRecordSize);
   MakeNewDocketFiles();

@@ -118,7 +118,7 @@ void RebuildDataFileModule(char mode) {
     return;
   }
   DataFile old;
-  OpenFile(old, kOldDataName, kDocketEntrySize);
+  OpenFileForReading(old, kOldDataName, kDocketEntrySize);  // only copied from
   if (!AccessOk) {
     files.Rename(kOldDataName, kDocketDataName);
     MessageBox("I can't open OLDFIL.DAT. Nothing changed.");

@@ -141,7 +141,8 @@ void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
       break;
   }
   if (gFatalScreen) gFatalScreen(std::to_string(AccessStatus) + message, info, name);
-  EndProgram(0);
+  // A failure, whatever the screen showed: a script must not take it for success.
+  EndProgram(ExitCode::kFatal);
 }
 
 int PageStackSetting() {

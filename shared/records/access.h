@@ -74,8 +74,9 @@ extern int64_t RecordMemoryLimit;
 // status and names cleared, RecordMemoryLimit unlimited.
 void ResetRecordManager();
 
-// The fatal error report: DIVURIR.ERR, then the report's screen, then exit code 0. The
-// code is AccessStatus; an empty file name leaves out the File and Record lines.
+// The fatal error report: DIVURIR.ERR, then the report's screen, then the exit with
+// ExitCode::kFatal. The code is AccessStatus; an empty file name leaves out the File and
+// Record lines.
 [[noreturn]] void FatalAccessError(int32_t recordNumber, std::string_view fileName);
 
 // The report's screen, which each program installs (the record manager draws nothing):

@@ -68,12 +68,15 @@ void ResetDescriptor(DataFile& f) {
   f.recordState.clear();
   f.chainRead = false;
   f.isIndex = false;
+  f.readOnly = false;
 }
 
-bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize) {
+bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly) {
   f.name = std::string(name);
   f.RecordSize = recordSize;
-  AccessStatus = static_cast<int16_t>(TheFiles().Open(f.name, OpenMode::ReadWrite, f.handle));
+  f.readOnly = readOnly;
+  AccessStatus = static_cast<int16_t>(
+      TheFiles().Open(f.name, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite, f.handle));
   AccessOk = AccessStatus == 0;
   if (!AccessOk) return false;
   f.open = true;
@@ -218,22 +221,41 @@ void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize) {
   AccessOk = true;
 }
 
-void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize) {
-  RoutineScope scope("OpenFile");
+namespace {
+void OpenData(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly) {
   EnsureStarted();
   CloseIfOpen(f);
   ResetDescriptor(f);
-  if (!OpenExisting(f, name, recordSize)) return;
+  if (!OpenExisting(f, name, recordSize, readOnly)) return;
   AccessStatus = CheckSize(recordSize);
   CheckStatus(f, 0);
   ReadHeader(f, recordSize, RecordCode::kRecordSizeMismatch);
   AccessOk = true;
+}
+}  // namespace
+
+void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize) {
+  RoutineScope scope("OpenFile");
+  OpenData(f, name, recordSize, false);
+}
+
+void OpenFileForReading(DataFile& f, std::string_view name, uint16_t recordSize) {
+  RoutineScope scope("OpenFile");
+  OpenData(f, name, recordSize, true);
 }
 
 void CloseFile(DataFile& f) {
   RoutineScope scope("CloseFile");
   EnsureStarted();
   if (!f.open) Fail(f, 0, 103);
+  if (f.readOnly) {
+    UnregisterOpen(f);
+    f.open = false;
+    AccessStatus = static_cast<int16_t>(TheFiles().Close(f.handle));
+    f.handle = -1;
+    CheckStatus(f, 0);
+    return;
+  }
   WriteHeader(f);
   // A closed file is a durable one.
   AccessStatus = static_cast<int16_t>(TheFiles().Sync(f.handle));
@@ -272,6 +294,7 @@ void PutRec(DataFile& f, int32_t r, const void* buffer) {
   RoutineScope scope("PutRec");
   if (!f.open) Fail(f, r, 103);
   if (r < 0) Fail(f, r, RecordCode::kDiskWrite);
+  if (f.readOnly) Fail(f, r, 5);  // access denied: opened for reading
   AccessStatus = static_cast<int16_t>(
       TheFiles().Write(f.handle, static_cast<int64_t>(r) * f.RecordSize, buffer, f.RecordSize));
   CheckStatus(f, r);
@@ -344,6 +367,7 @@ void FlushFile(DataFile& f) {
   RoutineScope scope("FlushFile");
   EnsureStarted();
   if (!f.open) Fail(f, 0, 103);
+  if (f.readOnly) return;
   WriteHeader(f);
   AccessStatus = static_cast<int16_t>(TheFiles().Sync(f.handle));
   CheckStatus(f, 0);

@@ -46,6 +46,8 @@ struct DataFile {
   std::vector<uint8_t> recordState;
   bool chainRead = false;
   bool isIndex = false;  // damage is reported as a damaged index
+  // Opened for reading only: closing writes nothing, and a write is refused (5).
+  bool readOnly = false;
 };
 
 // Creates (or empties) the file and writes a fresh header. AccessOk false when it cannot
@@ -54,7 +56,11 @@ void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize);
 // Opens an existing file. AccessOk false and AccessStatus the DOS code (2 missing) when
 // it cannot be opened; a wrong record size (1003) or a damaged header is fatal.
 void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize);
-// Writes the header, makes the file durable and closes.
+// Opens an existing file for reading only, as a program that only reads must (a docket
+// on a read-only share, a user with read rights only). Nothing is ever written to it.
+void OpenFileForReading(DataFile& f, std::string_view name, uint16_t recordSize);
+// Writes the header, makes the file durable and closes; a file opened for reading is only
+// closed.
 void CloseFile(DataFile& f);
 // Reads record r (RecordSize bytes) into buffer; a short read is fatal (100).
 void GetRec(DataFile& f, int32_t r, void* buffer);

@@ -386,15 +386,16 @@ void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
   ix.KeyLength = static_cast<uint8_t>(keyLength);
 }
 
-void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
-  RoutineScope scope("OpenIndex");
+namespace {
+void OpenIndexFile(IndexFile& ix, std::string_view name, int keyLength, int duplicates,
+                   bool readOnly) {
   EnsureStarted();
   CloseIfOpen(ix);
   const int size = PageRecordSize(std::clamp(keyLength, 0, kMaxKeyLen));
   ResetIndex(ix);
   DataFile& f = ix.data;
   f.isIndex = true;
-  if (!OpenExisting(f, name, static_cast<uint16_t>(size))) return;
+  if (!OpenExisting(f, name, static_cast<uint16_t>(size), readOnly)) return;
   if (keyLength > kMaxKeyLen || keyLength < 0) Fail(f, 0, RecordCode::kKeyTooLong);
   ReadHeader(f, static_cast<uint16_t>(size), RecordCode::kPageSizeMismatch);
   if (f.RootPage != 0 &&
@@ -405,6 +406,17 @@ void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
   ix.RootPage = f.RootPage;
   ix.CursorLevel = 0;
   AccessOk = true;
+}
+}  // namespace
+
+void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
+  RoutineScope scope("OpenIndex");
+  OpenIndexFile(ix, name, keyLength, duplicates, false);
+}
+
+void OpenIndexForReading(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
+  RoutineScope scope("OpenIndex");
+  OpenIndexFile(ix, name, keyLength, duplicates, true);
 }
 
 void CloseIndex(IndexFile& ix) {

@@ -77,6 +77,9 @@ void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
 // Opens an existing index; AccessOk false when it cannot be opened. A file made with
 // another key length is fatal (1004).
 void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates);
+// The same for reading only: finds and walks work, closing writes nothing, and a change
+// is refused with the fatal report (5).
+void OpenIndexForReading(IndexFile& ix, std::string_view name, int keyLength, int duplicates);
 // Writes back the index's changed pages and the header, frees its slots, closes.
 void CloseIndex(IndexFile& ix);
 // Writes back the index's changed pages and the header and makes them durable; the index

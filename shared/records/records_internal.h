@@ -32,7 +32,7 @@ void ForgetFile(DataFile& f);
 // Data-file steps shared by data files and indexes (no routine name of their own).
 void ResetDescriptor(DataFile& f);
 // Opens an existing file; false (not fatal) when it cannot be opened.
-bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize);
+bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly = false);
 // Reads the header (not the chain); a header record size other than recordSize is fatal
 // with mismatchCode, counts or a head outside the file are fatal as damage.
 void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode);

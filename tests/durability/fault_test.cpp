@@ -67,7 +67,7 @@ class FaultTest : public DurabilityTest {
         DeleteEntry(e, stored_["Brook"]);
       }
     } catch (const ProgramEnded& e) {
-      EXPECT_EQ(e.exitCode, 0);
+      EXPECT_EQ(e.exitCode, ExitCode::kFatal);
       return true;
     }
     return false;

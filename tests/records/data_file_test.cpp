@@ -54,7 +54,7 @@ TEST_F(DataFileTest, RecordSizeLimits) {
       EXPECT_TRUE(AccessOk);
       CloseFile(f);
     } else {
-      EXPECT_EQ(RunFatal([&] { MakeFile(f, "SIZE.DAT", c.size); }), 0);
+      EXPECT_EQ(RunFatal([&] { MakeFile(f, "SIZE.DAT", c.size); }), ExitCode::kFatal);
       EXPECT_EQ(AccessStatus, c.code);
       // The file was created before the size was refused.
       EXPECT_TRUE(std::filesystem::exists("SIZE.DAT"));
@@ -134,8 +134,61 @@ TEST_F(DataFileTest, OpenFailuresAndMismatches) {
 
   MakeFile(f, "SIZED.DAT", 20);
   CloseFile(f);
-  EXPECT_EQ(RunFatal([&] { OpenFile(f, "SIZED.DAT", 24); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenFile(f, "SIZED.DAT", 24); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1003);
+}
+
+// A docket on a read-only share: the opens for reading work where the ordinary ones are
+// refused, read everything, close without writing a byte, and refuse a change.
+TEST_F(DataFileTest, OpenForReadingOnAReadOnlyMediumNeverWrites) {
+  DataFile f;
+  MakeFile(f, "RO.DAT", 20);
+  int32_t r = 0;
+  AddRec(f, r, Record(20, 'a').data());
+  AddRec(f, r, Record(20, 'b').data());
+  DeleteRec(f, 1);
+  CloseFile(f);
+  IndexFile ix;
+  MakeIndex(ix, "RO.IX", 10, 1);
+  IndexKey k("KEY");
+  AddKey(ix, 2, k);
+  CloseIndex(ix);
+  const std::vector<uint8_t> dataBefore = FileBytes("RO.DAT"), indexBefore = FileBytes("RO.IX");
+
+  SetFiles(&faulty);
+  faulty.readOnlyMedium = true;
+  OpenFile(f, "RO.DAT", 20);
+  EXPECT_FALSE(AccessOk);
+  EXPECT_EQ(AccessStatus, 5);
+  OpenIndex(ix, "RO.IX", 10, 1);
+  EXPECT_FALSE(AccessOk);
+
+  OpenFileForReading(f, "RO.DAT", 20);
+  ASSERT_TRUE(AccessOk);
+  EXPECT_EQ(UsedRecordCount(f), 1);
+  std::array<uint8_t, 20> buf{};
+  GetRec(f, 2, buf.data());
+  EXPECT_EQ(buf[5], 'b');
+  OpenIndexForReading(ix, "RO.IX", 10, 1);
+  ASSERT_TRUE(AccessOk);
+  int32_t ref = 0;
+  IndexKey found("KEY");
+  FindKey(ix, ref, found);
+  EXPECT_TRUE(AccessOk);
+  EXPECT_EQ(ref, 2);
+  FlushFile(f);
+  CloseIndex(ix);
+  CloseFile(f);
+  EXPECT_EQ(faulty.writes, 0);
+  SetFiles(nullptr);
+  EXPECT_EQ(FileBytes("RO.DAT"), dataBefore);
+  EXPECT_EQ(FileBytes("RO.IX"), indexBefore);
+
+  // Writing through a file opened for reading is a mistake of the program: the report.
+  OpenFileForReading(f, "RO.DAT", 20);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(20, 'c').data()); }), ExitCode::kFatal);
+  EXPECT_EQ(AccessStatus, 5);
+  EXPECT_EQ(FileBytes("RO.DAT"), dataBefore);
 }
 
 TEST_F(DataFileTest, ReadingPastTheLastRecordIsFatalNamingFileAndRecord) {
@@ -144,7 +197,7 @@ TEST_F(DataFileTest, ReadingPastTheLastRecordIsFatalNamingFileAndRecord) {
   int32_t r = 0;
   AddRec(f, r, Record(20, 'a').data());
   std::array<uint8_t, 20> buf{};
-  EXPECT_EQ(RunFatal([&] { GetRec(f, FileRecordCount(f), buf.data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { GetRec(f, FileRecordCount(f), buf.data()); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 100);
   std::vector<std::string> lines = ReportLines();
   ASSERT_GE(lines.size(), 6u);
@@ -160,7 +213,7 @@ TEST_F(DataFileTest, WriteFailuresAreFatal) {
   faulty.failWriteAt = 2;
   int32_t r = 0;
   AddRec(f, r, Record(100, 'a').data());
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(100, 'b').data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(100, 'b').data()); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 101);
   std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 9u);
@@ -212,7 +265,7 @@ TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedWhereItIsUsed) {
                 if (c.use == kWalk) RecordIsFree(f, 1);
                 for (int i = 0; i < 4 && c.use == kTake; ++i) AddRec(f, r, Record(16, 'n').data());
               }),
-              0);
+              ExitCode::kFatal);
     EXPECT_EQ(AccessStatus, 1007);
     std::vector<std::string> lines = ReportLines();
     ASSERT_GE(lines.size(), 6u);
@@ -262,7 +315,7 @@ TEST_F(DataFileTest, OverwrittenFreeLinkIsCaughtBeforeReuse) {
   std::vector<uint8_t> data = Record(16, 0);
   data[0] = 2;  // looks like a link to the live record 2
   PutRec(f, 1, data.data());
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(16, 'b').data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(16, 'b').data()); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1007);
 }
 

@@ -376,15 +376,15 @@ TEST_F(IndexTest, OpenFailuresAndMismatches) {
 
   MakeIndex(ix, "KL.IX", 10, 0);
   CloseIndex(ix);
-  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 11, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 11, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1004);
   ResetRecordManager();
   InitRecordManager();
-  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 31, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 31, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1002);
   ResetRecordManager();
   InitRecordManager();
-  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "BIG.IX", 31, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "BIG.IX", 31, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1002);
 }
 
@@ -392,7 +392,7 @@ TEST_F(IndexTest, FailedCreationOfAnIndexIsFatal) {
   faulty.failOpenCode = 5;
   SetFiles(&faulty);
   IndexFile ix;
-  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "RO.IX", 10, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "RO.IX", 10, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 5);
 }
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(PageStackTest, DamagedIndexesEndInTheReport) {
         AddKey(ix, 1000 + i, k);
       }
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, ExitCode::kFatal);
     EXPECT_EQ(AccessStatus, 1006);
     std::vector<std::string> lines = ReportLines();
     ASSERT_GE(lines.size(), 3u);
