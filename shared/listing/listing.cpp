@@ -31,6 +31,11 @@ bool BeyondEnd(const IndexKey& key, const ListingState& st) {
 
 void PositionOn(ListingState& st, const IndexMarker& m) {
   st.current.key = m.key;
+  st.current.record = m.record;
+  LocateKey(DueDateIndex, m.record, st.current.key);
+  if (AccessOk) return;
+  // Not where its key says: the walk from the first of its equal keys.
+  st.current.key = m.key;
   SearchKey(DueDateIndex, st.current.record, st.current.key);
   while (AccessOk && !(st.current == m)) NextKey(DueDateIndex, st.current.record, st.current.key);
 }
@@ -153,7 +158,8 @@ void ShowHelpPage() {
   Crt::TextColor(10);
   Crt::Write("Listing Procedure");
   Crt::TextColor(11);
-  Crt::Write("\r\n\r\n");
+  Crt::NewLine();
+  Crt::NewLine();
   static const char* const kLines[] = {
       "        For a list on the screen, entries will scroll up four at a",
       "     time.  Then, PgDn or PgUp will display the next or previous four",
@@ -173,7 +179,7 @@ void ShowHelpPage() {
   };
   for (const char* line : kLines) {
     if (line) Crt::Write(line);
-    Crt::Write("\r\n");
+    Crt::NewLine();
   }
   Crt::GotoXY(28, 23);
   Crt::TextColor(11);
