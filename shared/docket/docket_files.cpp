@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "shared/docket/docket_archive.h"
 #include "shared/platform/files.h"
 #include "shared/records/access.h"
 
@@ -150,4 +151,5 @@ void ResetDocketFiles() {
     ix.~IndexFile();
     new (&ix) IndexFile();
   }
+  ResetArchive();
 }

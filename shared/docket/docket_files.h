@@ -49,5 +49,6 @@ void AddKeysOfEntry(int32_t recordNumber, const DocketEntry& entry);
 // Empties one index and fills it with the keys of every live entry of DocketFile.
 void RebuildDocketIndex(DocketIndexId id);
 
-// The descriptors back to their start-up state (tests). Files still open are not closed.
+// The descriptors (the archive's too) back to their start-up state (tests). Files still
+// open are not closed.
 void ResetDocketFiles();
