@@ -25,9 +25,6 @@ constexpr std::string_view kMissingFiles =
     "All old files not present.  This is a real problem.  I'm gone.";
 constexpr std::string_view kBailOut = "File Error.  I'm bailing out now.";
 
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
-
 // ---- screen ----
 
 void Say(int x, int y, int color, std::string_view text) {
@@ -145,7 +142,7 @@ DocketEntry EntryFromOld(const OldDocketRecord& old) {
 void MakeNewDocketFiles() {
   MakeFile(DocketFile, NewName(kDocketDataName), static_cast<uint16_t>(kDocketEntrySize));
   if (!AccessOk) return;
-  for (DocketIndexId id : kIndexes)
+  for (DocketIndexId id : kDocketIndexes)
     MakeIndex(DocketIndexFile(id), NewName(DocketIndexName(id)), DocketIndexKeyLength(id), 1);
 }
 
@@ -154,7 +151,7 @@ void CloseNewDocketFiles(bool durable) {
     if (durable) FlushFile(DocketFile);
     CloseFile(DocketFile);
   }
-  for (DocketIndexId id : kIndexes) {
+  for (DocketIndexId id : kDocketIndexes) {
     IndexFile& ix = DocketIndexFile(id);
     if (!ix.data.open) continue;
     if (durable) FlushIndex(ix);
@@ -164,13 +161,13 @@ void CloseNewDocketFiles(bool durable) {
 
 void EraseNewDocketFiles() {
   EraseIfPresent(NewName(kDocketDataName));
-  for (DocketIndexId id : kIndexes) EraseIfPresent(NewName(DocketIndexName(id)));
+  for (DocketIndexId id : kDocketIndexes) EraseIfPresent(NewName(DocketIndexName(id)));
 }
 
 // The complete new indexes, then the new data file, go in place of the old ones. Old
 // indexes still under their WXB names are moved aside first.
 void PlaceNewDocketFiles() {
-  for (DocketIndexId id : kIndexes) {
+  for (DocketIndexId id : kDocketIndexes) {
     const std::string wxb = DocketIndexName(id), fresh = NewName(wxb);
     if (!TheFiles().Exists(fresh)) continue;  // already in place
     std::string old = FindFileAnyCase(wxb);
@@ -184,13 +181,13 @@ void PlaceNewDocketFiles() {
 // called once the new files are complete, which then take the WXB names.
 void SaveOldDataFiles(const std::string& oldData) {
   EraseIfPresent(OldName(kDocketDataName));
-  for (DocketIndexId id : kIndexes) EraseIfPresent(OldName(DocketIndexName(id)));
+  for (DocketIndexId id : kDocketIndexes) EraseIfPresent(OldName(DocketIndexName(id)));
   if (TheFiles().Rename(oldData, OldName(kDocketDataName)) != 0) {
     EraseNewDocketFiles();
     Crt::ClrScr();
     StopWithMissingFiles();
   }
-  for (DocketIndexId id : kIndexes) {
+  for (DocketIndexId id : kDocketIndexes) {
     std::string old = FindFileAnyCase(DocketIndexName(id));
     if (!old.empty()) TheFiles().Rename(old, OldName(DocketIndexName(id)));  // may be missing
   }

@@ -11,18 +11,11 @@
 #include "shared/terminal/terminal.h"
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
-
 // A stop between two steps: what is open is closed. The marker stays, so that the desk
 // program checks the docket at its next start.
 void StopConverter() {
   if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
-  if (DocketFile.open) CloseFile(DocketFile);
-  for (DocketIndexId id : kIndexes) {
-    IndexFile& ix = DocketIndexFile(id);
-    if (ix.data.open) CloseIndex(ix);
-  }
+  CloseOpenDocketFiles();
 }
 }  // namespace
 
@@ -37,7 +30,7 @@ int main(int argc, char** argv) {
     Crt::Reset();
     Crt::ClrScr();
     Crt::TextColor(14);
-    Crt::WriteAt(6, 12, "Sorry, someone else is using this docket. Try again later.");
+    Crt::WriteAt(6, 12, kDocketInUseText);
     Crt::TextColor(7);
     Crt::WriteAt(28, 16, "Press any key to continue");
     if (Con().ReadKey() == 0) Con().ReadKey();

@@ -60,12 +60,6 @@ std::string WriteCalendarFile(const std::string& name, const std::string& text) 
   return {};
 }
 
-void CloseAll() {
-  if (DocketFile.open) CloseFile(DocketFile);
-  if (DueDateIndex.data.open) CloseIndex(DueDateIndex);
-  if (AttorneyIndex.data.open) CloseIndex(AttorneyIndex);
-}
-
 }  // namespace
 
 int RunCalendarExport(const ListerRequest& req) {
@@ -92,14 +86,14 @@ int RunCalendarExport(const ListerRequest& req) {
     open = AccessOk;
   }
   if (!open) {
-    CloseAll();
+    CloseOpenDocketFiles();
     return Fail("data files missing (WXBFIL.DAT and its indexes)");
   }
 
   CalendarLedger ledger;
   std::string complaint;
   if (!LoadLedger(ledger, complaint)) {
-    CloseAll();
+    CloseOpenDocketFiles();
     return Fail(complaint +
                 "; move it away to start a new calendar (imported events then appear twice)");
   }
@@ -112,7 +106,7 @@ int RunCalendarExport(const ListerRequest& req) {
   creq.attorney = req.attorney;
   creq.remindDays = req.remindDays;
   CalendarResult result = BuildCalendar(creq, ledger);
-  CloseAll();
+  CloseOpenDocketFiles();
 
   if (std::string problem = WriteCalendarFile(req.calendarFile, result.text); !problem.empty())
     return Fail("the calendar file could not be written: " + problem);

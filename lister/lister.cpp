@@ -98,7 +98,7 @@ int RunLister(int argc, const char* const* argv) {
   // The desk or the converter may be changing the files under us.
   if (!LockDocket(DocketLockMode::Shared)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
-    MessageBox("Sorry, someone else is using this docket. Try again later.");
+    MessageBox(kDocketInUseText);
     SetCursor(true);
     return 0;
   }
@@ -112,8 +112,7 @@ int RunLister(int argc, const char* const* argv) {
   }
   SetStopHandler([] {
     if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
-    if (DocketFile.open) CloseFile(DocketFile);
-    if (DueDateIndex.data.open) CloseIndex(DueDateIndex);
+    CloseOpenDocketFiles();
     SetCursor(true);
   });
 

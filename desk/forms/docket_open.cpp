@@ -11,20 +11,6 @@
 #include "shared/screen/screen_state.h"
 
 namespace {
-// What the desk can say about a file set with pieces missing.
-const char* IndexLabel(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return "client";
-    case DocketIndexId::DueDate:
-      return "due date";
-    case DocketIndexId::Attorney:
-      return "attorney";
-    case DocketIndexId::RefNo:
-      return "ref. no.";
-  }
-  return "";
-}
 // A file that is there but cannot be opened (no permission, too many files): the desk
 // cannot work without it.
 [[noreturn]] void CannotOpen(const char* name) {
@@ -38,9 +24,8 @@ void OpenDocketFilesStep() {
   Files& files = TheFiles();
   // Something else under a docket file's name is neither a missing file to make anew
   // nor one to open.
-  for (const std::string& name :
-       {std::string(kDocketDataName), std::string(kClientIndexName), std::string(kDueDateIndexName),
-        std::string(kAttorneyIndexName), std::string(kRefNoIndexName)}) {
+  for (const char* name : {kDocketDataName, kClientIndexName, kDueDateIndexName, kAttorneyIndexName,
+                           kRefNoIndexName}) {
     if (files.NotAFile(name)) {
       MessageBox(NotAFileText(name) + " Check it, then start again.");
       EndProgram(0);
@@ -73,7 +58,7 @@ void OpenDocketFilesStep() {
       RebuildDocketIndex(id);
       // The rebuilt index goes to disk now, so that a crash later does not lose it again.
       FlushIndex(DocketIndexFile(id));
-      rebuilt = IndexLabel(id);
+      rebuilt = DocketIndex(id).label;
     } else {
       OpenIndex(DocketIndexFile(id), DocketIndexName(id), DocketIndexKeyLength(id),
                 kDocketIndexDuplicates);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desk/entry/entry_ops.h"
+#include "desk/modules/autochain.h"
 #include "desk/modules/edit_single.h"
 #include "desk/modules/modules.h"
 #include "shared/calendar/date_text.h"
@@ -84,6 +85,8 @@ class Browser {
       case KeyCode::End:
         End();
         break;
+      case 'V':
+        return ViewChain();
       default:  // Enter
         return Open();
     }
@@ -93,7 +96,7 @@ class Browser {
   bool Empty() const { return lines_.empty(); }
 
  private:
-  static inline const CharSet kKeys = CharSet::Of("HQ")
+  static inline const CharSet kKeys = CharSet::Of("HQV")
                                           .Add(KeyCode::F1)
                                           .Add(KeyCode::Esc)
                                           .Add(KeyCode::Enter)
@@ -253,6 +256,28 @@ class Browser {
     return true;
   }
 
+  // The chain of the entry under the bar; moving its trigger there may move entries of
+  // this page, so the page is filled again from the entry.
+  bool ViewChain() {
+    const Line chosen = lines_[static_cast<size_t>(bar_)];
+    if (!ReadChainLink(chosen.entry)) {
+      MessageBox("This entry isn't part of an AutoChain.");
+      return true;
+    }
+    ShowChainOf(chosen.record);
+    DocketEntry entry;
+    GetEntry(chosen.record, entry);
+    int32_t record = chosen.record;
+    LocateEntry(entry, order_, record);
+    Line here;
+    if (!Current(here)) {
+      lines_.clear();
+      return false;
+    }
+    Fill(here, bar_);
+    return true;
+  }
+
   void Draw() const {
     SetColors(10, 0);
     Crt::ClrScr();
@@ -285,6 +310,7 @@ class Browser {
                  {31, "End", " Ends"},
                  {40, std::string{'\x11', static_cast<char>(217)}, " Open"},
                  {50, "F1", " Help"},
+                 {59, "V", " Chain"},
                  {72, "Esc", " Quit"}};
     SetColors(14, 0);
     for (const auto& item : items) {

@@ -6,6 +6,7 @@
 
 #include "desk/entry/entry_form.h"
 #include "desk/entry/entry_ops.h"
+#include "desk/modules/autochain.h"
 #include "desk/modules/modules.h"
 #include "shared/dates/search_prompt.h"
 #include "shared/docket/docket_files.h"
@@ -25,7 +26,7 @@ constexpr int kKeyBarRow = 23;
 // An entry is in the attorney order once for each of its (up to three) attorneys.
 constexpr int kMostKeysOfOneEntry = 3;
 
-void DrawFoundKeyBar() {
+void DrawFoundKeyBar(bool chained) {
   const struct {
     int col;
     const char* name;
@@ -40,6 +41,12 @@ void DrawFoundKeyBar() {
     Crt::WriteAt(item.col, kKeyBarRow, item.name);
     SetColors(14, 0);
     Crt::Write(item.word);
+  }
+  if (chained) {
+    SetReverseColors(10, 0);
+    Crt::WriteAt(56, kKeyBarRow, "V");
+    SetColors(14, 0);
+    Crt::Write(" Chain");
   }
 }
 
@@ -58,7 +65,7 @@ void DrawFound(char order, int32_t recordNumber, const DocketEntry& entry) {
   SetColors(7, 0);
   Crt::WriteAt(13, kOrderRow, "In " + name.str() + " order");
   Crt::WriteAt(61, kOrderRow, "Rec.: " + std::to_string(recordNumber));
-  DrawFoundKeyBar();
+  DrawFoundKeyBar(ReadChainLink(entry).has_value());
 }
 
 bool AskYes(std::string_view question) {
@@ -105,7 +112,7 @@ bool DeleteShown(char order, int32_t& recordNumber, DocketEntry& entry) {
 
 bool ShowFoundEntries(char order, int32_t& recordNumber) {
   const uint8_t savedContext = HelpContext;
-  const CharSet keys = CharSet::Of("DEHQ")
+  const CharSet keys = CharSet::Of("DEHQV")
                            .Add(KeyCode::F1)
                            .Add(KeyCode::Esc)
                            .Add(KeyCode::Enter)
@@ -137,16 +144,40 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
           status = "Nothing changed.";
           break;
         }
+        const std::optional<ChainLink> link = ReadChainLink(entry);
+        const bool dateMoved = !(edited.DueDate == entry.DueDate);
+        // A step's date set on the form is the user's: a recount of the chain keeps it.
+        if (link && link->Step > 0 && dateMoved) MarkChainDateByHand(edited);
+        if (link && link->Step == 0 && dateMoved && edited.Action[1] == entry.Action[1]) {
+          FollowTriggerInLine(edited, entry.DueDate, edited.DueDate);
+        }
         DocketEntry old = entry;
         UpdateEntry(recordNumber, edited, old);
+        if (link && link->Step == 0 && dateMoved) {
+          OfferChainRecount(link->Chain, entry.DueDate, edited.DueDate);
+        }
         entry = edited;
         // Changed keys lose the order's position; it goes back onto this entry.
         LocateEntry(entry, order, recordNumber);
         status = "Changes stored.";
         break;
       }
+      case 'V':
+        if (!ReadChainLink(entry)) {
+          MessageBox("This entry isn't part of an AutoChain.");
+          break;
+        }
+        ShowChainOf(recordNumber);
+        // The chain view may have moved this entry (its trigger) and the order with it.
+        GetEntry(recordNumber, entry);
+        LocateEntry(entry, order, recordNumber);
+        break;
       case 'D':
         if (!AskYes("Delete this entry? (Y/N)")) break;
+        if (ReadChainLink(entry)) {
+          AskToDeleteChainRest(entry, recordNumber);
+          LocateEntry(entry, order, recordNumber);
+        }
         if (!DeleteShown(order, recordNumber, entry)) {
           MessageBox("That was the last entry on the docket.");
           HelpContext = savedContext;

@@ -20,10 +20,6 @@
 
 namespace {
 constexpr char kOldDataName[] = "OLDFIL.DAT";
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
-constexpr const char* kIndexTitles[] = {"Client index", "Due date index", "Attorney index",
-                                        "Ref. no. index"};
 constexpr int kCopyStep = 100;  // records between two updates of the count
 
 bool AskYesNo(std::string_view question) {
@@ -77,11 +73,12 @@ bool OpenDocketDataOnly() {
 void RebuildAllDocketIndexes() {
   OpenProgress("Rebuilding the indexes");
   ShowProgress(1, Count(UsedRecordCount(DocketFile), "entry", "entries"));
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    ShowProgress(static_cast<int>(i) + 3, std::string(kIndexTitles[i]) + "...");
-    RebuildDocketIndex(kIndexes[i]);
-    FlushIndex(DocketIndexFile(kIndexes[i]));
-    ShowProgress(static_cast<int>(i) + 3, std::string(kIndexTitles[i]) + " done");
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
+    const DocketIndexInfo& index = DocketIndex(kDocketIndexes[i]);
+    ShowProgress(static_cast<int>(i) + 3, std::string(index.title) + "...");
+    RebuildDocketIndex(index.id);
+    FlushIndex(*index.file);
+    ShowProgress(static_cast<int>(i) + 3, std::string(index.title) + " done");
   }
   CloseProgress();
 }

@@ -21,27 +21,11 @@
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr DocketIndexId kIndexes[] = {DocketIndexId::Client, DocketIndexId::DueDate,
-                                      DocketIndexId::Attorney, DocketIndexId::RefNo};
 bool gKeepMarker = false;
 bool gClaimed = false;  // the marker is this program's to keep only once it holds the lock
 
-const char* Title(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return "Client index";
-    case DocketIndexId::DueDate:
-      return "Due date index";
-    case DocketIndexId::Attorney:
-      return "Attorney index";
-    case DocketIndexId::RefNo:
-      break;
-  }
-  return "Ref. no. index";
-}
-
 void ShowRebuilding(DocketIndexId id) {
-  ShowProgress(static_cast<int>(id) + 3, std::string(Title(id)) + "...");
+  ShowProgress(static_cast<int>(id) + 3, std::string(DocketIndex(id).title) + "...");
 }
 
 constexpr int kReportWindow = 10;
@@ -95,7 +79,7 @@ bool SaveCopies(std::string& folder) {
 
 // Whether a docket index holds anything a new data file would orphan.
 bool AnIndexHoldsEntries() {
-  for (DocketIndexId id : kIndexes) {
+  for (DocketIndexId id : kDocketIndexes) {
     int64_t size = 0;
     const int64_t header = PageRecordSize(static_cast<uint8_t>(DocketIndexKeyLength(id)));
     if (TheFiles().FileSize(DocketIndexName(id), size) == 0 && size > header) return true;
@@ -194,7 +178,7 @@ bool ClaimDocket() {
     MessageBox(NotAFileText(kDocketLockName) + " Check it, then start again.");
     return false;
   }
-  MessageBox("Sorry, someone else is using this docket. Try again later.");
+  MessageBox(kDocketInUseText);
   return false;
 }
 
@@ -213,11 +197,7 @@ void BeginDocketRun() {
 void EndDocketRun() {
   if (CallDepth != 0) return;
   CloseCodeFiles();
-  if (DocketFile.open) CloseFile(DocketFile);
-  for (DocketIndexId id : kIndexes) {
-    IndexFile& ix = DocketIndexFile(id);
-    if (ix.data.open) CloseIndex(ix);
-  }
+  CloseOpenDocketFiles();
   if (gClaimed && !gKeepMarker) MarkDocketClosed();
 }
 

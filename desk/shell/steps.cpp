@@ -9,6 +9,7 @@
 
 #include "desk/forms/desk_config.h"
 #include "desk/forms/docket_open.h"
+#include "desk/modules/autochain.h"
 #include "desk/shell/docket_run.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/console.h"
@@ -59,8 +60,11 @@ void PreInitStep() {
   ApplyDeskConfig(rec);
 }
 
-// The docket files are open and checked by now; there is nothing further to set up.
-void PostOpenStep() {}
+// The docket files are open and checked by now: a chain whose store was stopped half way
+// is shown, so the user knows which of its steps are in the docket.
+void PostOpenStep() {
+  ReportUnfinishedChainStore();
+}
 
 // The docket files are written completely only when closed, so both steps close them:
 // the Utilities work on the files themselves, and a run that ends with them open would

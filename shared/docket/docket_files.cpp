@@ -1,5 +1,6 @@
 #include "shared/docket/docket_files.h"
 
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -14,7 +15,6 @@ IndexFile AttorneyIndex;
 IndexFile RefNoIndex;
 
 namespace {
-constexpr const auto& kIndexes = kDocketIndexes;
 constexpr int kDuplicates = kDocketIndexDuplicates;
 
 void MakeDocketIndex(DocketIndexId id) {
@@ -23,63 +23,32 @@ void MakeDocketIndex(DocketIndexId id) {
 
 }  // namespace
 
-IndexFile& DocketIndexFile(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return ClientIndex;
-    case DocketIndexId::DueDate:
-      return DueDateIndex;
-    case DocketIndexId::Attorney:
-      return AttorneyIndex;
-    case DocketIndexId::RefNo:
-      break;
+namespace {
+constexpr bool TableInOrder() {
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
+    if (kDocketIndexInfo[i].id != kDocketIndexes[i] || static_cast<size_t>(kDocketIndexes[i]) != i)
+      return false;
   }
-  return RefNoIndex;
+  return std::size(kDocketIndexInfo) == std::size(kDocketIndexes);
 }
-
-const char* DocketIndexName(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return kClientIndexName;
-    case DocketIndexId::DueDate:
-      return kDueDateIndexName;
-    case DocketIndexId::Attorney:
-      return kAttorneyIndexName;
-    case DocketIndexId::RefNo:
-      break;
-  }
-  return kRefNoIndexName;
-}
-
-int DocketIndexKeyLength(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return static_cast<int>(kClientKeyLength);
-    case DocketIndexId::DueDate:
-      return static_cast<int>(kDueDateKeyLength);
-    case DocketIndexId::Attorney:
-      return static_cast<int>(kAttorneyKeyLength);
-    case DocketIndexId::RefNo:
-      break;
-  }
-  return static_cast<int>(kRefNoKeyLength);
-}
+static_assert(TableInOrder(), "kDocketIndexInfo is looked up by DocketIndexId");
+}  // namespace
 
 void CreateDocketFiles(char selector) {
   if (selector == 'B' || selector == 'D') MakeFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (selector == 'B' || selector == 'I') {
-    for (DocketIndexId id : kIndexes) MakeDocketIndex(id);
+    for (DocketIndexId id : kDocketIndexes) MakeDocketIndex(id);
   }
 }
 
 bool OpenDocketFiles() {
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return false;
-  for (size_t i = 0; i < std::size(kIndexes); ++i) {
-    DocketIndexId id = kIndexes[i];
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
+    DocketIndexId id = kDocketIndexes[i];
     OpenIndex(DocketIndexFile(id), DocketIndexName(id), DocketIndexKeyLength(id), kDuplicates);
     if (!AccessOk) {
-      for (size_t j = 0; j < i; ++j) CloseIndex(DocketIndexFile(kIndexes[j]));
+      for (size_t j = 0; j < i; ++j) CloseIndex(DocketIndexFile(kDocketIndexes[j]));
       CloseFile(DocketFile);
       AccessOk = false;
       return false;
@@ -90,19 +59,19 @@ bool OpenDocketFiles() {
 
 void CloseDocketFiles() {
   CloseFile(DocketFile);
-  for (DocketIndexId id : kIndexes) CloseIndex(DocketIndexFile(id));
+  for (DocketIndexId id : kDocketIndexes) CloseIndex(DocketIndexFile(id));
 }
 
 void CloseOpenDocketFiles() {
-  for (DocketIndexId id : kIndexes) {
+  if (DocketFile.open) CloseFile(DocketFile);
+  for (DocketIndexId id : kDocketIndexes) {
     if (DocketIndexFile(id).data.open) CloseIndex(DocketIndexFile(id));
   }
-  if (DocketFile.open) CloseFile(DocketFile);
 }
 
 void FlushDocketFiles() {
   FlushFile(DocketFile);
-  for (DocketIndexId id : kIndexes) FlushIndex(DocketIndexFile(id));
+  for (DocketIndexId id : kDocketIndexes) FlushIndex(DocketIndexFile(id));
 }
 
 void GetEntry(int32_t recordNumber, DocketEntry& entry) {
@@ -146,7 +115,7 @@ void RebuildDocketIndex(DocketIndexId id) {
 void ResetDocketFiles() {
   DocketFile.~DataFile();
   new (&DocketFile) DataFile();
-  for (DocketIndexId id : kIndexes) {
+  for (DocketIndexId id : kDocketIndexes) {
     IndexFile& ix = DocketIndexFile(id);
     ix.~IndexFile();
     new (&ix) IndexFile();

@@ -1,5 +1,6 @@
 // The docket file set: WXBFIL.DAT and its four indexes, open for the run of a program.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "shared/docket/docket_entry.h"
@@ -25,9 +26,40 @@ extern IndexFile DueDateIndex;
 extern IndexFile AttorneyIndex;
 extern IndexFile RefNoIndex;
 
-IndexFile& DocketIndexFile(DocketIndexId id);
-const char* DocketIndexName(DocketIndexId id);
-int DocketIndexKeyLength(DocketIndexId id);
+// Everything the programs say and do about one docket index, in one place.
+struct DocketIndexInfo {
+  DocketIndexId id;
+  const char* fileName;
+  int keyLength;
+  const char* label;  // in a sentence: "The client index was missing."
+  const char* title;  // on a line of its own: "Client index..."
+  IndexFile* file;    // its descriptor
+};
+
+// In the order of kDocketIndexes (which is the order of DocketIndexId).
+inline constexpr DocketIndexInfo kDocketIndexInfo[] = {
+    {DocketIndexId::Client, kClientIndexName, static_cast<int>(kClientKeyLength), "client",
+     "Client index", &ClientIndex},
+    {DocketIndexId::DueDate, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), "due date",
+     "Due date index", &DueDateIndex},
+    {DocketIndexId::Attorney, kAttorneyIndexName, static_cast<int>(kAttorneyKeyLength), "attorney",
+     "Attorney index", &AttorneyIndex},
+    {DocketIndexId::RefNo, kRefNoIndexName, static_cast<int>(kRefNoKeyLength), "ref. no.",
+     "Ref. no. index", &RefNoIndex},
+};
+
+constexpr const DocketIndexInfo& DocketIndex(DocketIndexId id) {
+  return kDocketIndexInfo[static_cast<size_t>(id)];
+}
+inline IndexFile& DocketIndexFile(DocketIndexId id) {
+  return *DocketIndex(id).file;
+}
+constexpr const char* DocketIndexName(DocketIndexId id) {
+  return DocketIndex(id).fileName;
+}
+constexpr int DocketIndexKeyLength(DocketIndexId id) {
+  return DocketIndex(id).keyLength;
+}
 
 // B: data file and all four indexes; D: the data file only; I: the indexes only; any
 // other letter makes nothing. Existing files are emptied; the new files are left open.

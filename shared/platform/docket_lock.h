@@ -7,6 +7,9 @@
 
 inline constexpr char kDocketLockName[] = "WXBFIL.LCK";
 inline constexpr char kDocketMarkerName[] = "WXBFIL.OPN";
+// What each program says when LockDocket refuses it.
+inline constexpr char kDocketInUseText[] =
+    "Sorry, someone else is using this docket. Try again later.";
 
 enum class DocketLockMode { Shared, Exclusive };
 

@@ -58,6 +58,8 @@ int HelpPageFor(uint8_t context) {
       return 45;
     case 'I':
       return 46;
+    case 'L':  // the lines of multiple entries
+      return 63;
     case 'M':
     case 'X':
     case 'Z':
@@ -70,6 +72,8 @@ int HelpPageFor(uint8_t context) {
       return 39;
     case 'S':
       return 40;
+    case 'W':  // an AutoChain form
+      return 60;
     case 'V':
       return 29;
     case 'J':

@@ -119,8 +119,9 @@ TEST_F(FieldEditorTest, F1ShowsTheContextsHelpPageThenBellsAndEditingGoesOn) {
   EXPECT_EQ(helpShown, std::vector<int>{4});
   EXPECT_EQ(con.bells, 1);
 
-  const std::pair<char, int> pages[] = {{'A', 16}, {'B', 32}, {'D', 6},  {'H', 45}, {'M', 23},
-                                        {'X', 23}, {'Z', 23}, {'S', 40}, {'T', 3},  {'Q', 3}};
+  const std::pair<char, int> pages[] = {{'A', 16}, {'B', 32}, {'D', 6},  {'H', 45},
+                                        {'M', 23}, {'X', 23}, {'Z', 23}, {'S', 40},
+                                        {'T', 3},  {'Q', 3},  {'W', 60}, {'L', 63}};
   for (auto [ctx, page] : pages) EXPECT_EQ(HelpPageFor(static_cast<uint8_t>(ctx)), page) << ctx;
 }
 
