@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/calendar_export.h"
 #include "shared/platform/docket_lock.h"
+#include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 
@@ -77,6 +79,15 @@ int RunCalendarExport(const ListerRequest& req) {
 
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   bool open = AccessOk;
+  // A calendar that leaves entries out would be trusted: the indexes it walks are proved
+  // against the entries first, and the desk is sent to repair them.
+  for (DocketIndexId id : {DocketIndexId::DueDate, DocketIndexId::Attorney}) {
+    if (!open || (id == DocketIndexId::Attorney && req.attorney.empty())) continue;
+    if (!TheFiles().Exists(DocketIndexName(id)) || DocketIndexMatches(id)) continue;
+    CloseOpenDocketFiles();
+    MarkDocketOpen();
+    return Fail(std::string(DocketIndexName(id)) + " is damaged; start wxbdesk to repair it");
+  }
   if (open) {
     OpenIndex(DueDateIndex, kDueDateIndexName, DocketIndexKeyLength(DocketIndexId::DueDate), 1);
     open = AccessOk;

@@ -6,6 +6,7 @@
 
 #include "lister/options.h"
 #include "shared/calendar/date_settings.h"
+#include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kFileNotFound = 2;
+constexpr int kDamagedIndexCode = 1006;  // the record manager's "Index File is damaged"
 
 void TakeOptions(int argc, const char* const* argv) {
   // A display of fewer than eight colours stands for the monochrome video mode.
@@ -46,12 +48,29 @@ void TakeOptions(int argc, const char* const* argv) {
   EndWithFailure(kNotAFileCode, NotAFileText(name));
 }
 
+// The due-date index does not hold exactly the keys of the entries: no list is shown,
+// since one that leaves entries out would be trusted. The marker sends the desk program
+// to its check and repair at its next start.
+[[noreturn]] void EndDamagedIndex() {
+  CloseFile(DocketFile);
+  MarkDocketOpen();
+  const std::string text =
+      std::string(kDueDateIndexName) + " is damaged. Start wxbdesk to repair it.";
+  MessageBox(text);
+  SetCursor(true);
+  EndWithFailure(kDamagedIndexCode, text);
+}
+
 bool OpenListerFiles() {
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) {
     if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
     return false;
   }
+  // Every entry the list walks to is proved first: keys in order, each naming a live
+  // entry whose own key it is, and every live entry there.
+  if (TheFiles().Exists(kDueDateIndexName) && !DocketIndexMatches(DocketIndexId::DueDate))
+    EndDamagedIndex();
   OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
   const bool notAFile = AccessStatus == kNotAFileCode;

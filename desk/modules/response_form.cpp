@@ -71,7 +71,8 @@ BoxAnswer ShowComputation(const ResponseComputation& c, const DocketEntry& store
     Crt::WriteAt(kDateCol, row, DayAndDate(s.date));
     ++row;
   }
-  row = 10;
+  // Five steps at most (rows 3-7); the kept lines end on row 14, a row above the keys.
+  row = 9;
   SetLetterColor(15, false);
   Crt::WriteAt(kStepCol, row, "Due:");
   SetColors(4, 3);

@@ -225,7 +225,7 @@ std::vector<std::string> ComputationNote(const ResponseComputation& c, size_t wi
                         date);
         break;
       case StepKind::BusinessDays:
-        words.push_back("+" + n + " bus.days=" + date);
+        words.push_back("+" + n + (s.period.amount == 1 ? " bus.day=" : " bus.days=") + date);
         break;
       case StepKind::MailDays:
         words.push_back("+" + n + " mail=" + date);

@@ -259,6 +259,9 @@ TEST(ComputationNote, ShortWordsWrappedIntoTheLinesGiven) {
   EXPECT_EQ(
       ComputationNote(m, 50, 2),
       (std::vector<std::string>{"Served 11/30/79 +11mo=10/30/80 +3 mail=11/2/80", ">11/4/80"}));
+  ResponseComputation one = SpecialResponse("870610", {{{'D', 30}, true}, {{'D', 1}, false}}, 1);
+  EXPECT_EQ(ComputationNote(one, 50, 1),
+            (std::vector<std::string>{"Served 6/10/87 +30d=7/10/87 +1 bus.day=7/13/87"}));
   ResponseComputation t = TexasResponse("131001", {'D', 20}, 1, true, 1);
   EXPECT_EQ(ComputationNote(t, 50, 1),
             (std::vector<std::string>{"Served 10/1/13 +20d=10/21/13 next Mon=10/28/13"}));
