@@ -27,7 +27,7 @@ void ShowWriteProblem(int rc) {
 void DrawList(const ChainForms& forms, int top, int bar, bool editing) {
   DrawChainTitle(editing ? "AutoChain Forms" : "Add Entries with AutoChain: Pick a Form");
   SetColors(7, 0);
-  Crt::WriteAt(4, 6, "Form name                       Tag           Steps");
+  Crt::WriteAt(4, 6, "Form name                      Tag           Steps");
   const int count = static_cast<int>(forms.Forms.size());
   for (int i = 0; i < kListRows && top + i < count; ++i) {
     const ChainForm& f = forms.Forms[static_cast<size_t>(top + i)];

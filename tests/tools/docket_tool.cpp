@@ -4,11 +4,14 @@
 //             between two;
 //   hold S    holds the docket's exclusive lock for S seconds;
 //   check     checks the files as the desk's start does after a stop; prints the number of
-//             live entries and answers 0 when every index matches the data file.
+//             live entries and answers 0 when every index matches the data file;
+//   chains    prints each live entry that is in a chain, in record order: record, chain,
+//             step, "hand" or "counted", due date (YYMMDD) and first action line.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +65,28 @@ int Check() {
   return 0;
 }
 
+int Chains() {
+  InitRecordManager();
+  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  if (!AccessOk) {
+    std::puts("no docket");
+    return 1;
+  }
+  const int32_t count = FileRecordCount(DocketFile);
+  DocketEntry e;
+  for (int32_t r = 1; r < count; ++r) {
+    if (DocketFile.freeRecords.count(r)) continue;
+    GetEntry(r, e);
+    if (std::optional<ChainLink> link = ReadChainLink(e)) {
+      std::printf("%d %u %u %s %s %s\n", r, link->Chain, link->Step,
+                  link->ByHand ? "hand" : "counted", e.DueDate.str().c_str(),
+                  e.Action[0].str().c_str());
+    }
+  }
+  CloseFile(DocketFile);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +100,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "check") return Check();
-  std::fprintf(stderr, "usage: docket_tool write N | hold S | check\n");
+  if (mode == "chains") return Chains();
+  std::fprintf(stderr, "usage: docket_tool write N | hold S | check | chains\n");
   return 2;
 }

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "desk/module_rebuild_fixture.h"
 #include "desk/modules/modules.h"
@@ -93,10 +94,14 @@ TEST_F(RebuildTest, RebuildIndexesRefusals) {
 }
 
 TEST_F(RebuildTest, RebuildDataFileDropsTheFreeRecordsAndKeepsEveryLiveEntry) {
-  const std::vector<DocketEntry> entries = SampleEntries();
+  std::vector<DocketEntry> entries = SampleEntries();
+  // Two entries of a chain: their links live in the spare bytes, which must come along.
+  WriteChainLink(entries[1], ChainLink{3, 0, false, 0, 0, 0});
+  WriteChainLink(entries[5], ChainLink{3, 2, true, 14, 'D', 'B'});
   MakeDocket(entries, {0, 3, 4});
   const std::map<int32_t, DocketEntry> before = LiveEntries();
   ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(ReadChainLink(std::prev(before.end())->second), (ChainLink{3, 2, true, 14, 'D', 'B'}));
   const AllKeys keysBefore = ReadAllKeys();
 
   MenuKey = 'D';
@@ -118,6 +123,7 @@ TEST_F(RebuildTest, RebuildDataFileDropsTheFreeRecordsAndKeepsEveryLiveEntry) {
   auto a = after.begin();
   for (const auto& [oldRecord, e] : before) {
     EXPECT_TRUE(SameEntryValues(a->second, e)) << oldRecord;
+    EXPECT_EQ(a->second.Spare, e.Spare) << oldRecord;
     EXPECT_EQ(a->second.RecordLink, 0);
     renumbered[oldRecord] = a->first;
     ++a;
