@@ -160,14 +160,23 @@ int RunLister(int argc, const char* const* argv) {
   SetColors(10, 0);
   ListingState st;
   ShowListing(st);
+  // The report is taken into memory and the docket let go before the printer is waited
+  // on: a slow or stuck print command never keeps the desk program out.
+  HoldPrinterOutput = st.printWanted;
   if (st.printWanted) PrintReport(st);
+  HoldPrinterOutput = false;
 
   CloseFile(DocketFile);
   CloseIndex(DueDateIndex);
+  UnlockDocket();
+  std::string notice = "the printer did not take the report";
+  const int code = st.printWanted ? SendHeldReport(notice) : ClosePrinter();
+  if (code == kPrintCommandStopped) {
+    ServeStopRequest();  // a stop request ended it: the program stops as asked
+    MessageBox("Printing stopped: the print command was ended.");
+  }
   Crt::ClrScr();
   SetCursor(true);
-  if (int code = ClosePrinter())
-    EndWithFailure(code,
-                   "the printer did not take the report (error " + std::to_string(code) + ").");
+  if (code != 0 && code != kPrintCommandStopped) EndWithFailure(code, notice);
   return 0;
 }

@@ -37,6 +37,12 @@ void PrintText(std::string_view bytes) {
                              "); the report is not complete.");
 }
 
+int SendHeldOutput() {
+  std::string bytes = std::move(held);
+  held.clear();
+  return bytes.empty() ? 0 : ReportTarget.send(bytes);
+}
+
 void PrintLine(std::string_view text) {
   PrintText(text);
   PrintText("\r\n");

@@ -38,6 +38,8 @@ void PrintText(std::string_view bytes);
 // without it. The set-up codes of the start go to the printer with the report, and a run
 // that prints no report starts no print job (and leaves a printer file as it was).
 extern bool HoldPrinterOutput;
+// Sends what was kept back; 0 or the code of the failure (nothing more is sent then).
+int SendHeldOutput();
 // The text followed by CR LF.
 void PrintLine(std::string_view text);
 

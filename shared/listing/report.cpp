@@ -8,6 +8,7 @@
 #include "shared/platform/crt.h"
 #include "shared/platform/keys.h"
 #include "shared/platform/printer.h"
+#include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/windows.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kNotReadyWindow = 9;
 constexpr int kPrintingWindow = 10;
+constexpr int kPrintWaitWindow = 12;
 
 std::string Blanks(int n) {
   return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' ');
@@ -30,7 +32,57 @@ uint8_t ReadKeystroke() {
   return ch;
 }
 
+void OpenPrintingNotice() {
+  DefineWindow(kPrintingWindow, 23, 4, 58, 9, 2, 1, 12);
+  OpenWindow(kPrintingWindow);
+  Crt::GotoXY(3, 2);
+  Crt::TextColor(30);
+  Crt::Write("Printing now.  Please stand by.");
+}
+
+bool printWaitShown = false;
+
+// A print command that keeps the report waiting: said, with Esc to end it. A stop request
+// ends it too; the request is then served by the caller.
+bool WaitOnPrintCommand(int elapsedMs) {
+  if (StopRequested()) return false;
+  if (!printWaitShown) {
+    DefineWindow(kPrintWaitWindow, 17, 10, 63, 15, 2, 1, 14);
+    OpenWindow(kPrintWaitWindow);
+    printWaitShown = true;
+  }
+  SetLetterColor(11, false);
+  Crt::WriteAt(3, 2,
+               "Waiting for the print command: " + std::to_string(elapsedMs / 1000) + " s   ");
+  SetLetterColor(14, false);
+  Crt::WriteAt(3, 4, "Press Esc to stop it.");
+  Console& con = Con();
+  con.Present();
+  while (!StopRequested() && con.KeyPressed())
+    if (ReadKeystroke() == Ascii::Esc) return false;
+  return !StopRequested();
+}
+
 }  // namespace
+
+int SendHeldReport(std::string& notice) {
+  OpenPrintingNotice();
+  int code = SendHeldOutput();
+  if (code != 0 && code != kPrintCommandStopped)
+    notice = std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
+             "); the report is not complete.";
+  if (code == 0) {
+    code = ClosePrinter();
+    if (code != 0 && code != kPrintCommandStopped)
+      notice = "the printer did not take the report (error " + std::to_string(code) + ").";
+  }
+  if (printWaitShown) {
+    CloseWindow();
+    printWaitShown = false;
+  }
+  CloseWindow();
+  return code;
+}
 
 bool WaitForPrinter() {
   while (!ReportTarget.ready()) {
@@ -96,14 +148,11 @@ std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordN
 
 void PrintReport(ListingState& st) {
   st.outputKind = 'P';
+  SetPrinterWaitHook(WaitOnPrintCommand);
   Crt::ClrScr();
   if (!WaitForPrinter()) return;
 
-  DefineWindow(kPrintingWindow, 23, 4, 58, 9, 2, 1, 12);
-  OpenWindow(kPrintingWindow);
-  Crt::GotoXY(3, 2);
-  Crt::TextColor(30);
-  Crt::Write("Printing now.  Please stand by.");
+  OpenPrintingNotice();
 
   int status = 0;
   PrinterSetup(status);

@@ -15,5 +15,10 @@ std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordN
 // printed report of the desk and the lister starts with it.
 bool WaitForPrinter();
 
+// Sends the report PrintReport made while HoldPrinterOutput was set, the printing notice
+// shown, and ends the print job. A print command that keeps it waiting is said in a
+// window and ended by Esc or a stop request (kPrintCommandStopped). 0, or the code of the
+// failure with its notice.
+int SendHeldReport(std::string& notice);
 // The whole report, from the readiness check to the trailer.
 void PrintReport(ListingState& st);

@@ -1,12 +1,14 @@
 #include "shared/platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +26,55 @@ struct Job {
   struct sigaction oldPipe {};
 };
 Job job;
+
+constexpr int kQuietWaitMs = 300;  // a wait shorter than this is not told
+constexpr int kSliceMs = 100;
+constexpr int kGraceMs = 1000;  // between asking the command to end and making it
+
+PrinterWaitHook waitHook = nullptr;
+bool inWait = false;  // a wait under way: one started meanwhile (a stop) does not wait
+
+// One slice of a wait: true to go on waiting. The hook is asked once the wait has lasted
+// a moment; a wait inside a wait (the program ending from the hook) is given up at once.
+class Wait {
+ public:
+  Wait() : nested_(inWait), start_(std::chrono::steady_clock::now()) { inWait = true; }
+  ~Wait() { inWait = nested_; }
+  bool GoOn() const {
+    if (nested_) return false;
+    const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start_)
+                                        .count());
+    return ms < kQuietWaitMs || !waitHook || waitHook(ms);
+  }
+
+ private:
+  bool nested_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+void Sleep(int ms) {
+  poll(nullptr, 0, ms);
+}
+
+// Asks the command (and what it started) to end, then makes it; reaps it.
+void EndCommand() {
+  kill(-job.child, SIGTERM);
+  kill(job.child, SIGTERM);
+  int status = 0;
+  for (int waited = 0; waitpid(job.child, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= kGraceMs) {
+      kill(-job.child, SIGKILL);
+      kill(job.child, SIGKILL);
+      while (waitpid(job.child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    Sleep(10);
+  }
+  job.child = -1;
+  sigaction(SIGPIPE, &job.oldPipe, nullptr);
+}
 
 std::string Trimmed(std::string_view s) {
   size_t b = s.find_first_not_of(" \t");
@@ -102,6 +153,8 @@ int StartCommand(const std::string& commandLine) {
     return DosCodeFromErrno(err, true);
   }
   if (pid == 0) {
+    // A group of its own, so that ending the command ends what it started.
+    setpgid(0, 0);
     signal(SIGPIPE, SIG_DFL);
     dup2(fds[0], 0);
     // The command's chatter would land on the program's screen.
@@ -114,7 +167,10 @@ int StartCommand(const std::string& commandLine) {
     execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  setpgid(pid, pid);
   close(fds[0]);
+  // Writes that the command does not take are waited for in slices, never blindly.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
   job.fd = fds[1];
   job.child = pid;
   return 0;
@@ -165,10 +221,22 @@ int PrinterSend(std::string_view bytes) {
   }
   const char* p = bytes.data();
   size_t left = bytes.size();
+  Wait wait;
   while (left > 0) {
     ssize_t n = write(job.fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (!wait.GoOn()) {
+          close(job.fd);
+          job.fd = -1;
+          EndCommand();
+          return kPrintCommandStopped;
+        }
+        pollfd pfd{job.fd, POLLOUT, 0};
+        poll(&pfd, 1, kSliceMs);
+        continue;
+      }
       if (errno == EPIPE) return kCommandFailed;
       return DosCodeFromErrno(errno, true);
     }
@@ -185,11 +253,22 @@ int ClosePrinter() {
   job.fd = -1;
   if (job.child >= 0) {
     int status = 0;
-    while (waitpid(job.child, &status, 0) < 0 && errno == EINTR) {
+    Wait wait;
+    pid_t got = 0;
+    while ((got = waitpid(job.child, &status, WNOHANG)) == 0 || (got < 0 && errno == EINTR)) {
+      if (!wait.GoOn()) {
+        EndCommand();
+        return kPrintCommandStopped;
+      }
+      Sleep(got == 0 ? 20 : 0);
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) code = kCommandFailed;
+    if (got < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) code = kCommandFailed;
     job.child = -1;
     sigaction(SIGPIPE, &job.oldPipe, nullptr);
   }
   return code;
+}
+
+void SetPrinterWaitHook(PrinterWaitHook hook) {
+  waitHook = hook;
 }

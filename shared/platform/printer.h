@@ -33,3 +33,13 @@ int ClosePrinter();
 
 // A job is open.
 bool PrinterOpen();
+
+// The answer of PrinterSend and ClosePrinter when the wait for a print command was given
+// up: the command has been ended.
+inline constexpr int kPrintCommandStopped = 161;
+
+// Told, several times a second, while a print command has kept the program waiting for
+// more than a moment (not taking the report, or not finishing); elapsedMs since the wait
+// began. Answering false ends the command. Empty: the program waits as long as it takes.
+using PrinterWaitHook = bool (*)(int elapsedMs);
+void SetPrinterWaitHook(PrinterWaitHook hook);

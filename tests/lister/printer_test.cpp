@@ -2,8 +2,10 @@
 #include "shared/platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -191,6 +193,57 @@ TEST_F(PrinterTest, FailingCommandIsAFault) {
   for (int i = 0; i < 8 && code == 0; ++i) code = PrinterSend(big);
   EXPECT_EQ(code, 160);
   ClosePrinter();
+}
+
+// A print command that neither reads nor ends: the wait is told to the hook, and when
+// the hook gives up the command and everything it started are ended; nothing waits on.
+int hookCalls = 0;
+
+// Processes of the group that still run (one that ended but is not yet reaped by whoever
+// took it over does not count).
+int LiveInGroup(pid_t group) {
+  int live = 0;
+  for (const auto& p : fs::directory_iterator("/proc")) {
+    std::ifstream in(p.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0, pgrp = 0;
+    if (rest >> state >> parent >> pgrp && pgrp == group && state != 'Z') ++live;
+  }
+  return live;
+}
+
+bool GiveUpAtOnce(int) {
+  ++hookCalls;
+  return false;
+}
+
+TEST_F(PrinterTest, AStuckCommandIsEndedWhenTheWaitIsGivenUp) {
+  const fs::path pidFile = dir / "pid";
+  const std::string command = "|echo $$ > '" + pidFile.string() + "'; sleep 600";
+  setenv("WXB_PRINTER", command.c_str(), 1);
+  SetPrinterWaitHook(GiveUpAtOnce);
+  for (size_t size : {size_t{10}, size_t{4} << 20}) {  // taken by the pipe, or not
+    SCOPED_TRACE(size);
+    hookCalls = 0;
+    fs::remove(pidFile);
+    const auto start = std::chrono::steady_clock::now();
+    int code = PrinterSend(std::string(size, 'x'));
+    if (code == 0) code = ClosePrinter();
+    EXPECT_EQ(code, kPrintCommandStopped);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_FALSE(PrinterOpen());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    std::ifstream in(pidFile);
+    pid_t group = 0;
+    ASSERT_TRUE(in >> group);
+    EXPECT_EQ(LiveInGroup(group), 0) << "the command's group still runs";
+  }
+  SetPrinterWaitHook(nullptr);
 }
 
 }  // namespace
