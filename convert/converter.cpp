@@ -182,10 +182,16 @@ void PlaceNewDocketFiles() {
 void SaveOldDataFiles(const std::string& oldData) {
   EraseIfPresent(OldName(kDocketDataName));
   for (DocketIndexId id : kDocketIndexes) EraseIfPresent(OldName(DocketIndexName(id)));
-  if (TheFiles().Rename(oldData, OldName(kDocketDataName)) != 0) {
+  if (int rc = TheFiles().Rename(oldData, OldName(kDocketDataName)); rc != 0) {
     EraseNewDocketFiles();
     Crt::ClrScr();
-    StopWithMissingFiles();
+    Say(9, 12, 14,
+        oldData + " could not be saved as " + OldName(kDocketDataName) + " (error " +
+            std::to_string(rc) + ").");
+    Say(9, 13, 14, "The old data files are as they were.");
+    Say(28, 16, 7, "Press any key to continue");
+    WaitForKey();
+    EndProgram(rc);
   }
   for (DocketIndexId id : kDocketIndexes) {
     std::string old = FindFileAnyCase(DocketIndexName(id));
@@ -324,6 +330,18 @@ char DetectDataRelease() {
 
 void ConvertDocketFile(size_t oldRecordSize) {
   const std::string oldData = FindFileAnyCase(kDocketDataName);
+  // The old files are said to be saved as OLDFIL.* before the transfer: a name there that
+  // is no plain file would make that untrue, so it ends the run before anything is done.
+  std::vector<std::string> saved{OldName(kDocketDataName)};
+  for (DocketIndexId id : kDocketIndexes) saved.push_back(OldName(DocketIndexName(id)));
+  for (const std::string& name : saved) {
+    if (!TheFiles().NotAFile(name)) continue;
+    Crt::ClrScr();
+    Say(9, 12, 14, NotAFileText(name) + "  Nothing was converted.");
+    Say(28, 16, 7, "Press any key to continue");
+    WaitForKey();
+    EndProgram(kNotAFileCode);
+  }
   AnnounceDataConversion(oldRecordSize);
   Crt::ClrScr();
   Say(23, 2, 10, 4, " Creating New Data and Index Files ");
@@ -347,7 +365,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
   Say(30, 6, 14, "Working on record ");
 
   std::vector<uint8_t> buf(oldRecordSize);
-  int32_t count = 0, converted = 0;
+  int32_t count = 0, converted = 0, deleted = 0;
   long long repaired = 0;
   int failure = 0;
   bool stored = true;
@@ -358,7 +376,10 @@ void ConvertDocketFile(size_t oldRecordSize) {
     if (count % 256 == 0) Con().Present();  // let the count move on a real screen
     OldDocketRecord rec;
     repaired += DecodeOldDocketRecord(buf.data(), oldRecordSize, rec);
-    if (rec.RecordLink != 0) continue;  // a deleted entry
+    if (rec.RecordLink != 0) {  // a deleted entry
+      ++deleted;
+      continue;
+    }
     ++converted;
     const DocketEntry entry = EntryFromOld(rec);
     const DocketRecordBytes bytes = EncodeDocketEntry(entry);
@@ -374,6 +395,8 @@ void ConvertDocketFile(size_t oldRecordSize) {
     BailOut(failure != 0 ? failure : 101);
   }
   Say(25, 8, 10, 0, "New Data:   Total Records: " + RightAligned(converted, 5));
+  // Records left out as deleted are counted, so that an empty result is never unexplained.
+  if (deleted > 0) Say(25, 10, 10, 0, "Deleted:    Total Records: " + RightAligned(deleted, 5));
   ReportRepairs(26, 16, repaired);
   Say(21, 12, 0, 7, " Data transfer successfully completed. ");
   Say(34, 20, 30, 1, " Working... ");

@@ -1,6 +1,7 @@
 #include "convert/converter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <random>
@@ -228,6 +229,52 @@ TEST_F(ConvertTest, Release21FileIsConvertedAndTheOldFilesAreKept) {
   EXPECT_TRUE(log.Shown(20, 8, "I have found data files from Release 2.2"));
   EXPECT_TRUE(log.Shown(23, 12, "No conversion of data files needed."));
   EXPECT_EQ(Snapshot(), converted);
+}
+
+// Old records that all carry a link are left out as deleted; the screen says how many,
+// so that an empty new docket is never reported without a word.
+TEST_F(ConvertTest, RecordsTakenAsDeletedAreCounted) {
+  std::vector<Bytes> records;
+  for (int i = 0; i < 40; ++i)
+    records.push_back(Old1x({"Client", "", "", "JB", "", "", "910315", "", "Answer", -2}));
+  WriteFile("WXBFIL.DAT", DataFileBytes(120, records));
+  con.Type(kConvertingRun);
+  EXPECT_EQ(RunConverter(), 0);
+  EXPECT_TRUE(log.Shown(25, 4, "Old Data:   Total Records:    40"));
+  EXPECT_TRUE(log.Shown(25, 8, "New Data:   Total Records:     0"));
+  EXPECT_TRUE(log.Shown(25, 10, "Deleted:    Total Records:    40"));
+  EXPECT_TRUE(ReadEntries().empty());
+}
+
+// A folder or a pipe where the old files are to be saved: said before anything is claimed
+// or changed.
+TEST_F(ConvertTest, AnOldFileNameThatIsNoFileStopsBeforeTheTransfer) {
+  for (const char* name : {"OLDFIL.DAT", "OLDFIL.IXD"}) {
+    for (bool pipe : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (pipe ? " pipe" : " folder"));
+      for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(f);
+      WriteFile("WXBFIL.DAT", Release21File(NineEntries()));
+      WriteFile("WXBFIL.IXD", Bytes(1517, 0x44));
+      ASSERT_TRUE(pipe ? ::mkfifo(name, 0600) == 0 : std::filesystem::create_directory(name));
+      const Bytes data = ReadFile("WXBFIL.DAT");
+      log.images.clear();
+      con.Type("Yx");
+      try {
+        RunConverter();
+        ADD_FAILURE() << "the conversion went on";
+      } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, kNotAFileCode);
+      }
+      EXPECT_EQ(con.PendingKeys(), 0u);
+      EXPECT_TRUE(log.Shown(
+          9, 12, std::string(name) + " is not a file I can use.  Nothing was converted."));
+      EXPECT_FALSE(log.Shown(23, 7, "Old data files saved as OLDFIL.xxx."));
+      EXPECT_FALSE(log.Shown(9, 12, "All old files not present."));
+      EXPECT_EQ(ReadFile("WXBFIL.DAT"), data);
+      EXPECT_FALSE(Present("NEWFIL.DAT"));
+      EXPECT_TRUE(pipe ? std::filesystem::is_fifo(name) : std::filesystem::is_directory(name));
+    }
+  }
 }
 
 TEST_F(ConvertTest, Release1xEntryWithSmallLetterFileNamesGetsNoTimeAndTheA0000Key) {
