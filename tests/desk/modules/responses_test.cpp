@@ -118,9 +118,9 @@ TEST_F(ResponsesTest, NothingIsStoredUntilTheBoxAndTheQuestionsAreAnsweredYes) {
     size_t stored;
   } cases[] = {
       {"Esc in the box leaves", "2/1/91", [](ModuleTest& t) { t.Esc(); }, 0},
-      {"B goes back to the form, F10 shows the box again", "2/1/91",
+      {"B goes back to the form; F10 there shows the box again, F10 in it stores", "2/1/91",
        [](ModuleTest& t) {
-         t.Type("B").F10().Expect("How the due date comes about").Type("Y");
+         t.Type("B").F10().Expect("How the due date comes about").F10();
          t.Expect("Another response?").Type("N");
        },
        1},
