@@ -143,6 +143,11 @@ std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordN
                   Blanks(18 - static_cast<int>(e.RefNo.size())) +
                   "Rec: " + std::to_string(recordNumber));
   lines.push_back(" ");
+  // A stored text's control bytes would act on the printer; only the configured printer
+  // codes may.
+  for (std::string& line : lines)
+    for (char& c : line)
+      if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
   return lines;
 }
 

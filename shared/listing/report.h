@@ -8,7 +8,8 @@
 
 #include "shared/listing/listing.h"
 
-// The printed lines of one entry (without line ends).
+// The printed lines of one entry (without line ends); control bytes of its texts are
+// printed as '?'.
 std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordNumber);
 
 // Asks for the printer until it is ready; false when the user bailed out with Esc. Every

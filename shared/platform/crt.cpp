@@ -12,14 +12,14 @@ uint8_t attr = 0x07;
 void ScrollUp() {
   Console& c = Con();
   for (int r = y1; r < y2; ++r)
-    for (int col = x1; col <= x2; ++col) c.PutCell(col, r, c.CharAt(col, r + 1), c.AttrAt(col, r + 1));
+    for (int col = x1; col <= x2; ++col)
+      c.PutCell(col, r, c.CharAt(col, r + 1), c.AttrAt(col, r + 1));
   for (int col = x1; col <= x2; ++col) c.PutCell(col, y2, ' ', attr);
 }
 }  // namespace
 
 void SetWindow(int ax1, int ay1, int ax2, int ay2) {
-  if (ax1 < 1 || ay1 < 1 || ax2 > Console::kCols || ay2 > Console::kRows || ax1 > ax2 ||
-      ay1 > ay2)
+  if (ax1 < 1 || ay1 < 1 || ax2 > Console::kCols || ay2 > Console::kRows || ax1 > ax2 || ay1 > ay2)
     return;
   x1 = ax1;
   y1 = ay1;
@@ -27,28 +27,50 @@ void SetWindow(int ax1, int ay1, int ax2, int ay2) {
   y2 = ay2;
   Con().SetCursorPos(x1, y1);
 }
-void FullScreen() { SetWindow(1, 1, Console::kCols, Console::kRows); }
-int WinX1() { return x1; }
-int WinY1() { return y1; }
-int WinX2() { return x2; }
-int WinY2() { return y2; }
+void FullScreen() {
+  SetWindow(1, 1, Console::kCols, Console::kRows);
+}
+int WinX1() {
+  return x1;
+}
+int WinY1() {
+  return y1;
+}
+int WinX2() {
+  return x2;
+}
+int WinY2() {
+  return y2;
+}
 
 void TextColor(int c) {
   attr = static_cast<uint8_t>((attr & 0x70) | (c & 0x0F));
   if (c & 0xF0) attr |= 0x80;
 }
-void TextBackground(int c) { attr = static_cast<uint8_t>((attr & 0x8F) | ((c & 7) << 4)); }
-void LowVideo() { attr &= static_cast<uint8_t>(~0x08); }
-uint8_t TextAttr() { return attr; }
-void SetTextAttr(uint8_t a) { attr = a; }
+void TextBackground(int c) {
+  attr = static_cast<uint8_t>((attr & 0x8F) | ((c & 7) << 4));
+}
+void LowVideo() {
+  attr &= static_cast<uint8_t>(~0x08);
+}
+uint8_t TextAttr() {
+  return attr;
+}
+void SetTextAttr(uint8_t a) {
+  attr = a;
+}
 
 void GotoXY(int x, int y) {
   int ax = x1 + x - 1, ay = y1 + y - 1;
   if (x < 1 || y < 1 || ax > x2 || ay > y2) return;
   Con().SetCursorPos(ax, ay);
 }
-int WhereX() { return Con().CursorCol() - x1 + 1; }
-int WhereY() { return Con().CursorRow() - y1 + 1; }
+int WhereX() {
+  return Con().CursorCol() - x1 + 1;
+}
+int WhereY() {
+  return Con().CursorRow() - y1 + 1;
+}
 
 void WriteChar(uint8_t ch) {
   Console& c = Con();
@@ -58,13 +80,9 @@ void WriteChar(uint8_t ch) {
     col = x1;
     row = y1;
   }
+  // Only line ends move the cursor; every other byte is its glyph (a stored text's BS or
+  // BEL is drawn, never obeyed; the bell is Console::Bell's).
   switch (ch) {
-    case 7:
-      c.Bell();
-      return;
-    case 8:
-      if (col > x1) --col;
-      break;
     case 10:
       if (row < y2)
         ++row;
@@ -125,7 +143,9 @@ void Teletype(uint8_t ch) {
   c.SetCursorPos(col, row);
 }
 
-uint8_t AttrUnderCursor() { return Con().AttrAt(Con().CursorCol(), Con().CursorRow()); }
+uint8_t AttrUnderCursor() {
+  return Con().AttrAt(Con().CursorCol(), Con().CursorRow());
+}
 
 void Reset() {
   x1 = 1;

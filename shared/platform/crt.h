@@ -26,8 +26,8 @@ int WhereX();
 int WhereY();
 
 // Writes at the cursor in the text attribute, wrapping at the window's right edge and
-// scrolling the window at its bottom. 7 rings the bell, 8 moves left, 13 and 10 are
-// carriage return and line feed.
+// scrolling the window at its bottom. 13 and 10 are carriage return and line feed; every
+// other byte (7 and 8 too) is drawn as its glyph.
 void Write(std::string_view text);
 void WriteChar(uint8_t ch);
 void WriteAt(int x, int y, std::string_view text);

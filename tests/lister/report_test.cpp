@@ -76,6 +76,35 @@ TEST_F(ReportTest, WholeReportOfTwoEntries) {
   EXPECT_EQ(Printout(), expected);
 }
 
+// Control bytes stored in an entry's texts reach the printer replaced; the configured
+// printer codes still go out as codes.
+TEST_F(ReportTest, StoredControlBytesArePrintedReplaced) {
+  DocketEntry e = TestEntry("900605", "Title\x1b]2;pwned\x07");
+  e.Matter = "back\b\b\b\bspaced";
+  e.Action[0] = "\x1b[2JWiped";
+  e.RefNo = "R\r\n\x0c\x7f";
+  MakeDocket({e});
+  MakeConfig(ConfigWith({{1, "Y"}, {2, "&l0H"}, {3, "12"}}));
+  EXPECT_EQ(PrintAll(), 0);
+  std::string out = Printout();
+  EXPECT_NE(out.find("Title?]2;pwned?\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("back????spaced\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("?[2JWiped\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Ref: R????"), std::string::npos) << out;
+  // What is left of the control bytes: line ends, and the page end and form feed codes.
+  const std::string codes = "\x1b&l0H\x0c";
+  ASSERT_NE(out.find(codes), std::string::npos) << out;
+  out.erase(out.find(codes), codes.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<uint8_t>(out[i]);
+    if (c == '\r' && i + 1 < out.size() && out[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    EXPECT_FALSE(c < 0x20 || c == 0x7F) << "byte " << int{c} << " at " << i;
+  }
+}
+
 TEST_F(ReportTest, PagesOfNineThenTen) {
   struct Case {
     int entries;

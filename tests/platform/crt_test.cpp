@@ -1,6 +1,7 @@
+#include "shared/platform/crt.h"
+
 #include <gtest/gtest.h>
 
-#include "shared/platform/crt.h"
 #include "shared/platform/keys.h"
 #include "shared/platform/pstring.h"
 #include "shared/platform/scripted_console.h"
@@ -45,6 +46,16 @@ TEST_F(CrtTest, TeletypeKeepsTheCellAttributeAndDoesNotScrollAtTheLastCell) {
   EXPECT_EQ(con.CharAt(80, 25), 'Z');
   EXPECT_EQ(con.AttrAt(80, 25), 0x4E);
   EXPECT_EQ(con.CharAt(1, 1), 'X');
+}
+
+// Text from a stored record may hold any byte: BS and BEL are drawn as their glyphs and
+// neither move the cursor back nor ring.
+TEST_F(CrtTest, ControlBytesOtherThanLineEndsAreDrawnAsGlyphs) {
+  Crt::WriteAt(1, 1, "back\b\b\b\bspaced\a\x1b[2J");
+  EXPECT_EQ(con.Text(1, 1, 16), "back\b\b\b\bspaced\a\x1b");
+  EXPECT_EQ(con.Text(17, 1, 3), "[2J");
+  EXPECT_EQ(con.bells, 0);
+  EXPECT_EQ(Crt::WhereX(), 20);
 }
 
 TEST(ScriptedConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {
