@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "convert/converter.h"
 #include "shared/docket/docket_files.h"
@@ -26,11 +28,15 @@ int main(int argc, char** argv) {
   cl.purpose = "Brings the docket files of an earlier release to the current layout.";
   if (int code = ReadCommandLine(cl, argc, argv, std::cout, std::cerr); code >= 0) return code;
   if (!StartTerminal()) return 1;
-  if (!LockDocket(DocketLockMode::Exclusive)) {
+  if (!LockDocket(DocketLockMode::Exclusive, "wxbconv", kDocketDataName)) {
     Crt::Reset();
     Crt::ClrScr();
     Crt::TextColor(14);
-    Crt::WriteAt(6, 12, kDocketInUseText);
+    const std::string why = DocketLockRefusalText();
+    Crt::WriteAt(std::max(1, 41 - static_cast<int>(why.size()) / 2), 12, why);
+    const std::string holder = DocketLockHolder().substr(0, 78);
+    if (!holder.empty())
+      Crt::WriteAt(std::max(1, 41 - static_cast<int>(holder.size()) / 2), 14, holder);
     Crt::TextColor(7);
     Crt::WriteAt(28, 16, "Press any key to continue");
     if (Con().ReadKey() == 0) Con().ReadKey();

@@ -72,8 +72,10 @@ int RunCalendarExport(const ListerRequest& req) {
     std::_Exit(kCalendarFailed);
   });
   InitRecordManager();
-  if (!LockDocket(DocketLockMode::Shared))
-    return Fail("someone else is using this docket; try again later");
+  if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
+    const std::string holder = DocketLockHolder();
+    return Fail(DocketLockRefusalText() + (holder.empty() ? "" : " " + holder));
+  }
   if (DocketMarkedOpen())
     return Fail("the docket wasn't closed properly; start wxbdesk once to check it");
 

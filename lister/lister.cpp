@@ -21,6 +21,7 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/fatal_box.h"
+#include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -115,9 +116,9 @@ int RunLister(int argc, const char* const* argv) {
   SetCursor(false);
 
   // The desk or the converter may be changing the files under us.
-  if (!LockDocket(DocketLockMode::Shared)) {
+  if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
-    MessageBox(kDocketInUseText);
+    ShowDocketLockRefusal();
     SetCursor(true);
     return 0;
   }

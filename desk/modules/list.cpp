@@ -117,14 +117,16 @@ void FinishPrinting() {
 // the user gives up with Esc or an empty name (false).
 bool AskFileName(std::string& name) {
   while (true) {
-    DefineWindow(kNameWindow, 14, 8, 66, 13, 1, 1, 7);
+    DefineWindow(kNameWindow, 11, 8, 70, 13, 1, 1, 7);
     OpenWindow(kNameWindow);
     SetColors(15, 1);
     Crt::WriteAt(3, 2, "File name:");
-    PString<kMaxNameLength> typed(name);
+    // One place more than a name may have: a longer name shows as too long and is refused,
+    // never cut short unseen.
+    PString<kMaxNameLength + 1> typed(name);
     uint8_t key = 0;
     SetReverseColors(4, 3);
-    EditField(typed, kMaxNameLength, 14, 2, kFieldExits, key);
+    EditField(typed, kMaxNameLength + 1, 14, 2, kFieldExits, key);
     CloseWindow();
     if (key == KeyCode::Esc || typed.empty()) return false;
     name = typed.str();
@@ -164,8 +166,9 @@ void ListToFile(ListingState& st) {
 }  // namespace
 
 std::string ListingFileProblem(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength || name.front() == '.')
-    return "Just a file name, please: no folders.";
+  if (name.size() > kMaxNameLength)
+    return "That name is too long: " + std::to_string(kMaxNameLength) + " characters at most.";
+  if (name.empty() || name.front() == '.') return "Just a file name, please: no folders.";
   for (char c : name) {
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                  c == '.' || c == '_' || c == '-';

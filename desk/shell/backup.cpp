@@ -124,12 +124,23 @@ std::string Hex8(uint32_t v) {
   return buf;
 }
 
+// Why the lock was refused, and who has the docket where that is known.
+std::string LockRefusal() {
+  const std::string holder = DocketLockHolder();
+  return DocketLockRefusalText() + (holder.empty() ? "" : " " + holder);
+}
+
 // Takes the docket for this program alone, waiting a while for another to let it go.
 bool TakeDocket(int waitSeconds, std::ostream& out) {
   for (int tenths = 0;; ++tenths) {
-    if (LockDocket(DocketLockMode::Exclusive)) return true;
-    if (tenths >= waitSeconds * 10) return false;
-    if (tenths == 0) out << "Waiting for the program that has the docket...\n" << std::flush;
+    if (LockDocket(DocketLockMode::Exclusive, "wxbdesk backup", kDocketDataName)) return true;
+    // Only a docket in use is worth the wait.
+    if (tenths >= waitSeconds * 10 || DocketLockRefused() != DocketLockRefusal::InUse) return false;
+    if (tenths == 0) {
+      const std::string holder = DocketLockHolder();
+      if (!holder.empty()) out << holder << "\n";
+      out << "Waiting for the program that has the docket...\n" << std::flush;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
@@ -216,7 +227,7 @@ int RunBackup(const std::string& dir, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (!TakeDocket(kBackupWaitSeconds, out)) {
-    err << "wxbdesk: someone else is using this docket; try again later\n";
+    err << "wxbdesk: " << LockRefusal() << "\n";
     return 1;
   }
   // The files of an unfinished run may not match; the desk checks them at its next start.
@@ -272,8 +283,8 @@ int RunRestore(const std::string& dir, std::istream& in, std::ostream& out, std:
     err << "wxbdesk: " << dir << ": " << why << "; nothing restored\n";
     return 1;
   }
-  if (!LockDocket(DocketLockMode::Exclusive)) {
-    err << "wxbdesk: someone else is using this docket; nothing restored\n";
+  if (!LockDocket(DocketLockMode::Exclusive, "wxbdesk restore", kDocketDataName)) {
+    err << "wxbdesk: " << LockRefusal() << " Nothing restored.\n";
     return 1;
   }
   char here[4096];

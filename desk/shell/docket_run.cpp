@@ -17,12 +17,14 @@
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/windows.h"
 
 namespace {
 bool gKeepMarker = false;
-bool gClaimed = false;  // the marker is this program's to keep only once it holds the lock
+bool gClaimed = false;    // the marker is this program's to keep only once it holds the lock
+bool gAbandoned = false;  // the lock was lost to another program: write nothing more
 
 void ShowRebuilding(DocketIndexId id) {
   ShowProgress(static_cast<int>(id) + 3, std::string(DocketIndex(id).title) + "...");
@@ -173,13 +175,23 @@ void CheckAfterEarlierRun() {
 }  // namespace
 
 bool ClaimDocket() {
-  if (LockDocket(DocketLockMode::Exclusive)) return gClaimed = true;
-  if (DocketLockNotAFile()) {
-    MessageBox(NotAFileText(kDocketLockName) + " Check it, then start again.");
-    return false;
-  }
-  MessageBox(kDocketInUseText);
+  if (LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) return gClaimed = true;
+  ShowDocketLockRefusal();
   return false;
+}
+
+void WatchDocketLock() {
+  if (!gClaimed || gAbandoned) return;
+  static bool watching = false;  // the message below waits for a key, which watches again
+  if (watching || DocketLockIntact()) return;
+  watching = true;
+  // The lock file or the data file was removed or replaced and another program took the
+  // docket meanwhile: going on would write over its changes. Nothing more is written; what
+  // is stored stays stored, and the marker left behind has the next program check it.
+  gAbandoned = true;
+  MessageBox("Another program has this docket now (WXBFIL.LCK was removed). I stop here.");
+  watching = false;
+  EndProgram(0);
 }
 
 void BeginDocketRun() {
@@ -195,7 +207,7 @@ void BeginDocketRun() {
 }
 
 void EndDocketRun() {
-  if (CallDepth != 0) return;
+  if (CallDepth != 0 || gAbandoned) return;
   CloseCodeFiles();
   CloseOpenDocketFiles();
   if (gClaimed && !gKeepMarker) MarkDocketClosed();
@@ -208,6 +220,7 @@ void StopDesk() {
 
 void ResetDocketRun() {
   gKeepMarker = false;
+  gAbandoned = false;
   gClaimed = false;
   UnlockDocket();
 }

@@ -8,6 +8,10 @@
 // the answer is false (nothing has been opened or changed). Until it has answered true the
 // marker is left alone (BeginDocketRun and EndDocketRun do nothing with it).
 bool ClaimDocket();
+// Installed as the idle watch while the desk waits for keys: when the lock file was
+// removed or replaced and another program has taken the docket, the user is told and the
+// program ends writing nothing more (the other program's changes stay whole).
+void WatchDocketLock();
 // Sets the marker; when an earlier run left it, checks the docket files and offers to
 // rebuild the indexes that do not match WXBFIL.DAT. Runs before the docket files are
 // opened.

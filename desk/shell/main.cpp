@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   if (!ClaimDocket()) EndProgram(0);
   // A closed terminal or a signal ends the run as Q does, at the next wait for a key.
   SetStopHandler(StopDesk);
+  SetIdleWatch(WatchDocketLock);
   RunDesk();
 }

@@ -82,6 +82,7 @@ void DeskStartUp() {
   Con().Delay(500);
   BeginDocketRun();
   gModules.openDocketFiles();
+  WatchDocketLock();  // a docket made just now gets the guard on its data file at once
   gModules.postOpen();
   Crt::ClrScr();
   SetColors(10, 0);

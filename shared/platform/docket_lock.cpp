@@ -1,62 +1,375 @@
 #include "shared/platform/docket_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "shared/platform/files.h"
 
 namespace {
+// Open-file-description locks go with this open of the file, not with the process, so
+// that the record layer's own opens and closes of the data file cannot drop the guard;
+// systems without them get the classic process locks (and a weaker guard).
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+// The byte locked in each file. Locks are advisory: the one in the data file, far past
+// any entry, keeps nobody from reading or writing it.
+constexpr off_t kLockByte = 0;
+constexpr off_t kGuardByte = 0x7FFFFFFF;
+
 int gLockFd = -1;
-bool gLockNotAFile = false;
+int gGuardFd = -1;
+DocketLockMode gMode = DocketLockMode::Shared;
+std::string gProgram;
+std::string gGuard;
+DocketLockRefusal gRefusal = DocketLockRefusal::None;
+int gOpenError = 0;
+std::string gHolder;
+std::time_t gSince = 0;  // when this program took the docket, kept when it locks anew
 
 // Opened without waiting: a pipe of that name would block a reader for ever.
-int OpenLockFile(int flags) {
-  int fd = ::open(kDocketLockName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return fd;
+int OpenNoWait(const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool IsPlainFile(int fd) {
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(int fd, const char* name) {
+  struct stat held {
+  }, there{};
+  if (fstat(fd, &held) != 0 || ::stat(name, &there) != 0) return false;
+  return held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
+// 0, or the error number of the failed lock.
+int LockByte(int fd, off_t at, DocketLockMode mode) {
+  struct flock fl {};
+  fl.l_type = mode == DocketLockMode::Exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  int rc;
+  do {
+    rc = ::fcntl(fd, kSetLock, &fl);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : errno;
+}
+
+bool HeldByAnother(int err) {
+  return err == EAGAIN || err == EACCES;
+}
+
+// The kind of lock another program holds on the byte: F_WRLCK, F_RDLCK or F_UNLCK.
+int HeldKind(int fd, off_t at) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  if (::fcntl(fd, kGetLock, &fl) != 0) return F_UNLCK;
+  return fl.l_type;
+}
+
+// The holder's note, one line: program, user, host, process and the time it took the
+// docket (seconds since 1970), parted by tabs. Anyone may write the file, so what is read
+// back is cut to printable text of a bounded length.
+std::string Printable(const std::string& s, size_t most) {
+  std::string out;
+  for (char c : s) {
+    if (out.size() == most) break;
+    const auto u = static_cast<unsigned char>(c);
+    out += u < 32 || u > 126 ? '?' : c;
+  }
+  return out;
+}
+
+std::string IdentityLine() {
+  const char* user = std::getenv("USER");
+  if (user == nullptr || *user == '\0') user = std::getenv("LOGNAME");
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  std::string line = Printable(gProgram.empty() ? "a program" : gProgram, 24);
+  line += '\t' + Printable(user && *user ? user : "someone", 24);
+  line += '\t' + Printable(host[0] ? host : "this machine", 24);
+  line += '\t' + std::to_string(::getpid());
+  line += '\t' + std::to_string(static_cast<long long>(gSince));
+  return line + '\n';
+}
+
+// A failure to write it only costs the name in a message.
+void WriteIdentity(int fd) {
+  const std::string line = IdentityLine();
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] ssize_t n = ::pwrite(fd, line.data(), line.size(), 0);
+  }
+}
+
+std::string HolderLine(int fd) {
+  char buf[256];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  if (n <= 0) return "";
+  std::string text(buf, static_cast<size_t>(n));
+  const size_t end = text.find('\n');
+  if (end == std::string::npos) return "";  // half written, or no note of ours
+  text.resize(end);
+  std::vector<std::string> fields(1);
+  for (char c : text) {
+    if (c == '\t')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  if (fields.size() != 5 || fields[4].empty() || fields[4].size() > 18) return "";
+  for (char c : fields[4])
+    if (c < '0' || c > '9') return "";
+  const std::time_t since = static_cast<std::time_t>(std::strtoll(fields[4].c_str(), nullptr, 10));
+  std::tm local{};
+  char when[32];
+  if (localtime_r(&since, &local) == nullptr ||
+      std::strftime(when, sizeof when, "%m/%d/%y %H:%M", &local) == 0)
+    return "";
+  return "The docket is busy: " + Printable(fields[0], 24) + " by " + Printable(fields[1], 24) +
+         " on " + Printable(fields[2], 24) + " since " + when + ".";
+}
+
+void Refuse(DocketLockRefusal why, int dosCode) {
+  gRefusal = why;
+  gOpenError = dosCode;
+}
+
+// A lock file made here gets the permissions of the guard file, so that whoever may
+// change the docket can lock it too (the file mode alone, minus the umask, would often
+// keep the others of the office out).
+void LikeTheGuard(int fd) {
+  struct stat st {};
+  if (gGuard.empty() || ::stat(gGuard.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  [[maybe_unused]] int rc = ::fchmod(fd, st.st_mode & 0666);
+}
+
+bool GuardThere() {
+  struct stat st {};
+  return !gGuard.empty() && ::stat(gGuard.c_str(), &st) == 0;
+}
+
+// The lock file opened for the lock: -1 refused, -2 no lock file and none made, for a
+// reader on a file system mounted read-only (nobody can change the docket there) or one
+// where the docket's guard file is missing too (there is nothing to read).
+int OpenLockFile(DocketLockMode mode) {
+  int fd = OpenNoWait(kDocketLockName, O_RDWR);
+  if (fd < 0 && errno == ENOENT && mode == DocketLockMode::Shared && !GuardThere()) {
+    // No docket here to read and no lock file: a reader makes nothing, and finds the
+    // docket files missing. A writer that makes the docket makes the lock file first.
+    return -2;
+  }
+  if (fd < 0 && errno == ENOENT) {
+    fd = OpenNoWait(kDocketLockName, O_RDWR | O_CREAT | O_EXCL);
+    if (fd >= 0)
+      LikeTheGuard(fd);
+    else if (errno == EEXIST)
+      fd = OpenNoWait(kDocketLockName, O_RDWR);  // made meanwhile by another program
+  }
+  // A reader may be where it cannot write: the lock file is then opened to read.
+  if (fd < 0 && mode == DocketLockMode::Shared &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    const int writeError = errno;
+    fd = OpenNoWait(kDocketLockName, O_RDONLY);
+    if (fd < 0 && errno == ENOENT) {
+      if (writeError == EROFS) return -2;
+      errno = writeError;  // a folder others may write: not knowing them is no free pass
+    }
+  }
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st {};
+    if (::stat(kDocketLockName, &st) == 0 && !S_ISREG(st.st_mode))
+      Refuse(DocketLockRefusal::NotAFile, kNotAFileCode);
+    else
+      Refuse(DocketLockRefusal::CannotOpen, DosCodeFromErrno(err, true));
+    return -1;
+  }
+  if (!IsPlainFile(fd)) {
     ::close(fd);
-    gLockNotAFile = true;
+    Refuse(DocketLockRefusal::NotAFile, kNotAFileCode);
     return -1;
   }
   return fd;
 }
-}  // namespace
 
-bool LockDocket(DocketLockMode mode) {
-  if (gLockFd >= 0) return true;
-  gLockNotAFile = false;
-  // A reader makes no file: where there is no lock file, no writer has the docket.
-  int fd = mode == DocketLockMode::Exclusive ? OpenLockFile(O_RDWR | O_CREAT) : -1;
-  if (fd < 0 && !gLockNotAFile) fd = OpenLockFile(O_RDONLY);
-  if (gLockNotAFile) return false;
-  if (fd < 0) return true;
-  const int how = (mode == DocketLockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-  int rc;
-  do {
-    rc = ::flock(fd, how);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const bool held = errno == EWOULDBLOCK;
+enum class Try { Locked, Refused, NoFile, Again };
+
+// One try at the lock file: open (making it where missing), lock, and check that the file
+// locked is still the one in the folder.
+Try TryLockFile(DocketLockMode mode, int& out) {
+  const int fd = OpenLockFile(mode);
+  if (fd == -2) return Try::NoFile;
+  if (fd < 0) return Try::Refused;
+  if (const int err = LockByte(fd, kLockByte, mode)) {
+    if (HeldByAnother(err)) {
+      Refuse(DocketLockRefusal::InUse, 0);
+      const int kind = HeldKind(fd, kLockByte);
+      if (kind == F_WRLCK)
+        gHolder = HolderLine(fd);
+      else if (kind == F_RDLCK)
+        gHolder = "The docket is being read by a lister.";
+    } else {
+      Refuse(DocketLockRefusal::CannotOpen, DosCodeFromErrno(err, true));
+    }
     ::close(fd);
-    return !held;
+    return Try::Refused;
   }
-  gLockFd = fd;
+  if (!SameFile(fd, kDocketLockName)) {
+    ::close(fd);
+    return Try::Again;
+  }
+  out = fd;
+  return Try::Locked;
+}
+
+// The guard file locked the same way; false (with the refusal set) when another program
+// has it. A guard file that is missing or cannot be opened is no refusal: the program says
+// so itself when it opens the docket, and the lock file keeps the others out meanwhile.
+bool TakeGuard(DocketLockMode mode, int& out) {
+  out = -1;
+  if (gGuard.empty()) return true;
+  const int fd = OpenNoWait(gGuard.c_str(), mode == DocketLockMode::Exclusive ? O_RDWR : O_RDONLY);
+  if (fd < 0) return true;
+  if (!IsPlainFile(fd)) {
+    ::close(fd);
+    return true;
+  }
+  if (const int err = LockByte(fd, kGuardByte, mode)) {
+    ::close(fd);
+    if (!HeldByAnother(err)) return true;
+    // Only a program holding another lock file than the one in the folder gets here.
+    Refuse(DocketLockRefusal::InUse, 0);
+    gHolder = std::string(kDocketLockName) + " was removed while the docket was in use.";
+    return false;
+  }
+  out = fd;
   return true;
 }
 
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+}  // namespace
+
+bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
+  if (gLockFd >= 0) return true;
+  Refuse(DocketLockRefusal::None, 0);
+  gHolder.clear();
+  gProgram = program ? program : "";
+  gGuard = guard ? guard : "";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    int fd = -1;
+    switch (TryLockFile(mode, fd)) {
+      case Try::Locked: {
+        int guardFd = -1;
+        if (!TakeGuard(mode, guardFd)) {
+          ::close(fd);
+          return false;
+        }
+        gLockFd = fd;
+        gGuardFd = guardFd;
+        gMode = mode;
+        gSince = std::time(nullptr);
+        if (mode == DocketLockMode::Exclusive) WriteIdentity(fd);
+        return true;
+      }
+      case Try::Refused:
+        return false;
+      case Try::NoFile:
+        return true;  // a reader with nothing to keep others from
+      case Try::Again:
+        break;  // removed or replaced while we locked it: lock the one there now
+    }
+  }
+  Refuse(DocketLockRefusal::InUse, 0);
+  return false;
+}
+
+DocketLockRefusal DocketLockRefused() {
+  return gRefusal;
+}
+
 bool DocketLockNotAFile() {
-  return gLockNotAFile;
+  return gRefusal == DocketLockRefusal::NotAFile;
+}
+
+int DocketLockOpenError() {
+  return gOpenError;
+}
+
+std::string DocketLockRefusalText() {
+  switch (gRefusal) {
+    case DocketLockRefusal::NotAFile:
+      return NotAFileText(kDocketLockName) + " Check it, then start again.";
+    case DocketLockRefusal::CannotOpen:
+      return "I can't open " + std::string(kDocketLockName) + " (error " +
+             std::to_string(gOpenError) + "), so I can't keep others out.";
+    case DocketLockRefusal::InUse:
+    case DocketLockRefusal::None:
+      break;
+  }
+  return kDocketInUseText;
+}
+
+std::string DocketLockHolder() {
+  return gRefusal == DocketLockRefusal::InUse ? gHolder : "";
 }
 
 void UnlockDocket() {
-  if (gLockFd < 0) return;
-  ::close(gLockFd);  // the lock goes with the descriptor
-  gLockFd = -1;
+  if (gLockFd >= 0 && gMode == DocketLockMode::Exclusive) {
+    [[maybe_unused]] int rc = ::ftruncate(gLockFd, 0);
+  }
+  CloseFd(gGuardFd);
+  CloseFd(gLockFd);  // the locks go with the open files
+}
+
+bool DocketLockIntact() {
+  if (gLockFd < 0) return false;
+  // While the guard on the data file in the folder is ours, nobody else gets in.
+  bool guarded = gGuardFd >= 0 && SameFile(gGuardFd, gGuard.c_str());
+  if (!guarded && !gGuard.empty()) {
+    int fd = -1;
+    if (!TakeGuard(gMode, fd)) return false;  // another program has the data file there now
+    if (fd >= 0) {
+      CloseFd(gGuardFd);
+      gGuardFd = fd;
+      guarded = true;
+    }
+  }
+  if (SameFile(gLockFd, kDocketLockName)) return true;
+  // The lock file was removed or replaced: take the one there now, as at the start.
+  int fd = -1;
+  if (TryLockFile(gMode, fd) == Try::Locked) {
+    CloseFd(gLockFd);
+    gLockFd = fd;
+    if (gMode == DocketLockMode::Exclusive) WriteIdentity(fd);
+    return true;
+  }
+  // Someone else has the new lock file: while the guard is ours it turns them away.
+  return guarded;
 }
 
 bool DocketMarkedOpen() {

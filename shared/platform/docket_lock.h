@@ -1,28 +1,60 @@
 // One program at a time on the docket of the current folder, and a note that the docket
 // files are in use. The desk program and the converter take the lock exclusively, the
-// lister shares it; the lock goes with the process, so a program that is killed leaves
-// no lock behind. The note (a marker file) stays behind instead: a program that finds it
-// knows that the last one did not close the files.
+// lister shares it. The lock is a byte-range lock on WXBFIL.LCK (the kind network file
+// systems carry), held by the open file and so given up with the process: a program that
+// is killed leaves no lock behind. The note (a marker file) stays behind instead: a
+// program that finds it knows that the last one did not close the files.
 #pragma once
+#include <string>
 
 inline constexpr char kDocketLockName[] = "WXBFIL.LCK";
 inline constexpr char kDocketMarkerName[] = "WXBFIL.OPN";
-// What each program says when LockDocket refuses it.
+// What each program says when another program holds the docket.
 inline constexpr char kDocketInUseText[] =
     "Sorry, someone else is using this docket. Try again later.";
 
 enum class DocketLockMode { Shared, Exclusive };
 
-// Takes the lock without waiting; false when another program holds it in a way that
-// excludes this one. The exclusive lock makes the lock file where it is missing, the shared
-// one does not (no lock file: no writer). A folder where the lock file can be neither made
-// nor opened counts as free (nothing can be written there anyway). Taking it again in the
-// same program answers true.
-// A lock name that is no plain file (a folder, a pipe) is refused: false, and
-// DocketLockNotAFile tells it apart from a docket in use.
-bool LockDocket(DocketLockMode mode);
-bool DocketLockNotAFile();
+// Why LockDocket answered false.
+enum class DocketLockRefusal {
+  None,
+  InUse,      // another program holds it in a way that excludes this one
+  NotAFile,   // WXBFIL.LCK is a folder, a pipe or the like
+  CannotOpen  // the lock file is there (or must be made) but cannot be opened or locked:
+              // nobody could then be kept out, so nobody is let in
+};
+
+// Takes the lock without waiting. Both kinds make the lock file where it is missing, with
+// the permissions of the guard file where that is there (whoever may change the docket
+// may lock it); only on a file system mounted read-only, where nobody can change the
+// docket, does a reader go on without one. The file locked is checked to be the one in
+// the folder afterwards (a file removed or replaced meanwhile is locked again).
+//
+// guard names a file the docket cannot be without (its data file): it is locked the same
+// way where it is there, so that a lock file removed while a program runs does not let a
+// second one in beside it.
+//
+// The exclusive holder writes who it is into the lock file (program, user, host, process,
+// since when) for the message of whoever is turned away. Taking it again in the same
+// program answers true.
+bool LockDocket(DocketLockMode mode, const char* program, const char* guard);
+DocketLockRefusal DocketLockRefused();
+bool DocketLockNotAFile();  // DocketLockRefused() == NotAFile
+// The DOS code of the failure when the refusal is CannotOpen.
+int DocketLockOpenError();
+// What to tell the user when LockDocket answered false, in one line.
+std::string DocketLockRefusalText();
+// Who had the docket when LockDocket was turned away, as one line ("The docket is busy:
+// wxbdesk by jb on ws3 since 12/23/26 09:14."); empty when that is not known.
+std::string DocketLockHolder();
+// Gives the lock up; an exclusive holder first wipes its name from the lock file.
 void UnlockDocket();
+
+// Whether this program still has the docket to itself (or shares it, for a reader): its
+// locks are on the lock file and the guard file that are in the folder now. A lock file
+// or guard file removed or replaced since is locked anew where nobody else has taken it;
+// false when another program has.
+bool DocketLockIntact();
 
 // Whether the marker is there (left by a program that did not finish).
 bool DocketMarkedOpen();

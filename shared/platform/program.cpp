@@ -1,5 +1,6 @@
 #include "shared/platform/program.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <vector>
@@ -21,9 +22,15 @@ std::function<void()>& StopHandler() {
 }
 }  // namespace
 
-void AddExitHook(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
-void ClearExitHooks() { Hooks().clear(); }
-void SetExitHandler(std::function<void(int)> handler) { Handler() = std::move(handler); }
+void AddExitHook(std::function<void()> hook) {
+  Hooks().push_back(std::move(hook));
+}
+void ClearExitHooks() {
+  Hooks().clear();
+}
+void SetExitHandler(std::function<void(int)> handler) {
+  Handler() = std::move(handler);
+}
 
 void EndProgram(int exitCode) {
   auto hooks = std::move(Hooks());
@@ -61,8 +68,27 @@ void ServeStopRequest() {
   EndProgram(0);
 }
 
+static std::function<void()>& IdleWatch() {
+  static std::function<void()> watch;
+  return watch;
+}
+
+void SetIdleWatch(std::function<void()> watch) {
+  IdleWatch() = std::move(watch);
+}
+
+void ServeIdleWatch() {
+  static std::chrono::steady_clock::time_point last{};
+  if (!IdleWatch()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last < std::chrono::seconds(1)) return;
+  last = now;
+  IdleWatch()();
+}
+
 void ResetStopRequest() {
   gStopRequested = 0;
   gServingStop = false;
   StopHandler() = nullptr;
+  IdleWatch() = nullptr;
 }

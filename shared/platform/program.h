@@ -38,3 +38,8 @@ void SetStopHandler(std::function<void()> handler);
 void ServeStopRequest();
 // Back to the start-up state: no request pending, the default handler.
 void ResetStopRequest();
+
+// A check the program wants made now and then while it waits for a key (at most once a
+// second): the console calls ServeIdleWatch where it serves stop requests.
+void SetIdleWatch(std::function<void()> watch);
+void ServeIdleWatch();

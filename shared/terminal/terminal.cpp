@@ -509,6 +509,7 @@ void TerminalConsole::ServeEvents() {
     Repaint();
   }
   ServeStopRequest();
+  ServeIdleWatch();
 }
 
 Console::Key TerminalConsole::WaitKey() {

@@ -1,7 +1,6 @@
 // One program at a time, the check after a run that did not close the docket, and the
 // orderly end on a stop request.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +15,18 @@
 namespace {
 namespace fs = std::filesystem;
 
-// The lock held by another program: its own open of the lock file.
+// The lock held by another program: its own open of the lock file, locked as the
+// programs lock it (F_RDLCK to read, F_WRLCK to change).
 class OtherProgram {
  public:
-  explicit OtherProgram(int how) {
+  explicit OtherProgram(short type) {
     fd_ = ::open(kDocketLockName, O_RDWR | O_CREAT, 0666);
-    EXPECT_EQ(::flock(fd_, how | LOCK_NB), 0);
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &fl), 0);
   }
   ~OtherProgram() { ::close(fd_); }
 
@@ -69,33 +74,33 @@ class DocketRunTest : public DurabilityTest {
 
 TEST_F(DocketRunTest, ExclusiveAndSharedLocks) {
   const struct {
-    int held;  // 0: none
+    short held;  // F_UNLCK: none
     DocketLockMode wanted;
     bool granted;
   } cases[] = {
-      {0, DocketLockMode::Exclusive, true},     {0, DocketLockMode::Shared, true},
-      {LOCK_SH, DocketLockMode::Shared, true},  {LOCK_SH, DocketLockMode::Exclusive, false},
-      {LOCK_EX, DocketLockMode::Shared, false}, {LOCK_EX, DocketLockMode::Exclusive, false},
+      {F_UNLCK, DocketLockMode::Exclusive, true}, {F_UNLCK, DocketLockMode::Shared, true},
+      {F_RDLCK, DocketLockMode::Shared, true},    {F_RDLCK, DocketLockMode::Exclusive, false},
+      {F_WRLCK, DocketLockMode::Shared, false},   {F_WRLCK, DocketLockMode::Exclusive, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "held " << c.held << ", wanted "
                                       << (c.wanted == DocketLockMode::Shared ? "shared" : "excl"));
     UnlockDocket();
     std::optional<OtherProgram> other;
-    if (c.held) other.emplace(c.held);
-    EXPECT_EQ(LockDocket(c.wanted), c.granted);
+    if (c.held != F_UNLCK) other.emplace(c.held);
+    EXPECT_EQ(LockDocket(c.wanted, "wxbdesk", kDocketDataName), c.granted);
     UnlockDocket();
   }
   // The lock is given up with the program: once the other lets go, it is there to take.
   {
-    OtherProgram other(LOCK_EX);
-    EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive));
+    OtherProgram other(F_WRLCK);
+    EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
   }
-  EXPECT_TRUE(LockDocket(DocketLockMode::Exclusive));
+  EXPECT_TRUE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
 }
 
 TEST_F(DocketRunTest, ASecondDeskSaysSoAndTouchesNothing) {
-  OtherProgram other(LOCK_EX);
+  OtherProgram other(F_WRLCK);
   bool told = false;
   feed.Look([&] { told = con.Find("someone else is using this docket"); }).Char(13);
   EXPECT_FALSE(ClaimDocket());

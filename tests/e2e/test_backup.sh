@@ -57,7 +57,8 @@ done
 [ "$(cd "$docket" && "$tool" check | head -n 1)" = "${counts[1]}" ] || fail "the restored docket does not hold the snapshot's entries"
 
 # Refusals: nothing changes.
-sum() { (cd "$docket" && cat WXBFIL.* | cksum); }
+# The lock file is left out: it holds the name of whoever has the docket.
+sum() { (cd "$docket" && ls WXBFIL.* | grep -v '\.LCK$' | xargs cat | cksum); }
 before="$(sum)"
 echo n | "$desk" --docket "$docket" --restore "$(ls -d "$snaps"/* | sed -n 5p)" >/dev/null 2>&1 && rc=0 || rc=$?
 [ "$rc" = 1 ] || fail "a restore answered no: exit code $rc, expected 1"

@@ -20,6 +20,7 @@
 #include "shared/listing/lister_state.h"
 #include "shared/platform/clock.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/platform/files.h"
 #include "shared/platform/keys.h"
 #include "shared/platform/printer.h"
@@ -86,6 +87,7 @@ class ListerTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void ResetAll() {
+    UnlockDocket();  // each run is a program of its own
     ResetRecordManager();
     ResetDocketFiles();
     ResetScreenKit();

@@ -1,6 +1,5 @@
 // A print command that keeps the lister waiting: the report is already in memory and the
 // docket let go, the wait is shown, and Esc or a stop request ends the command.
-#include <sys/file.h>
 #include <sys/wait.h>
 
 #include "lister_fixture.h"
@@ -13,8 +12,9 @@ namespace {
 bool ADeskCouldStart() {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int fd = ::open(kDocketLockName, O_RDWR);
-    _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    // The copies of this program's lock files go; a lock it still holds stays held.
+    UnlockDocket();
+    _exit(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName) ? 0 : 1);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -39,7 +39,7 @@ TEST_F(ListerTest, AStuckPrintCommandIsShownAndEndedWithoutHoldingTheDocket) {
   MakeDocket(DailyEntries(30));
   MakeConfig();
   // The lock file a desk program would have made.
-  ASSERT_TRUE(LockDocket(DocketLockMode::Exclusive));
+  ASSERT_TRUE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
   UnlockDocket();
   setenv("WXB_PRINTER", "|sleep 600", 1);
   for (bool stop : {false, true}) {

@@ -96,6 +96,9 @@ TEST_F(ListerTest, MissingDocketFilesEndTheRunAndCreateNothing) {
     EXPECT_TRUE(Shows(screens[0], "Data files missing. Punting now.")) << screens[0];
     std::vector<std::string> filesAfter;
     for (auto& f : fs::directory_iterator(".")) filesAfter.push_back(f.path().filename().string());
+    // Where the data file is there, the lister locks it, making the lock file if need be:
+    // a desk started meanwhile must not change the files under it.
+    if (c.makeData) filesBefore.push_back("WXBFIL.LCK");
     std::sort(filesBefore.begin(), filesBefore.end());
     std::sort(filesAfter.begin(), filesAfter.end());
     EXPECT_EQ(filesAfter, filesBefore);
@@ -108,6 +111,7 @@ TEST_F(ListerTest, DocketLeftOpenByAStoppedDeskIsNotListed) {
   MakeDocket(DailyEntries(3));
   MakeConfig();
   ASSERT_EQ(MarkDocketOpen(), 0);
+  std::ofstream(kDocketLockName).close();  // as the stopped desk left it
   std::vector<std::pair<std::string, uintmax_t>> before;
   for (auto& f : fs::directory_iterator("."))
     before.emplace_back(f.path().filename(), f.file_size());

@@ -25,7 +25,7 @@ namespace {
 
 int Write(int count) {
   for (int i = 0; i < count; ++i) {
-    while (!LockDocket(DocketLockMode::Exclusive)) usleep(1000);
+    while (!LockDocket(DocketLockMode::Exclusive, "docket_tool", kDocketDataName)) usleep(1000);
     MarkDocketOpen();
     InitRecordManager();
     if (!OpenDocketFiles()) return 1;
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "write" && argc > 2) return Write(std::atoi(argv[2]));
   if (mode == "hold" && argc > 2) {
-    if (!LockDocket(DocketLockMode::Exclusive)) return 1;
+    if (!LockDocket(DocketLockMode::Exclusive, "docket_tool", kDocketDataName)) return 1;
     std::puts("holding");
     std::fflush(stdout);
     sleep(static_cast<unsigned>(std::atoi(argv[2])));

@@ -159,6 +159,19 @@ TEST_F(ListRecordsTest, OnlyPlainNamesOfTheCurrentFolderAreTaken) {
   EXPECT_EQ(FileBytes("WXBFIL.DAT"), before);
 }
 
+// A name longer than a listing file's may be is said to be too long, not cut short.
+TEST_F(ListRecordsTest, ANameTooLongIsRefusedNotCut) {
+  const std::string name = std::string(56, 'a') + ".txt";
+  EXPECT_EQ(ListingFileProblem(name), "That name is too long: 40 characters at most.");
+  EXPECT_TRUE(ListingFileProblem(std::string(36, 'a') + ".txt").empty());
+  Range("", "").Type("D").Type(name).Enter();
+  Expect("That name is too long: 40 characters at most.").Type(" ");
+  Esc();
+  Run(ListRecordsModule);
+  for (const auto& f : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(f.path().filename().string().find("aaaa"), std::string::npos) << f.path();
+}
+
 TEST_F(ListRecordsTest, ARangeBackwardsOrWithoutEntriesIsSaidSo) {
   Range("3/20/91", "3/10/91").Expect("The end comes before the start.  Try again.").Type(" ");
   Range("4/1/91", "4/30/91").Type("S").Expect("No entries found.  Please try again.").Type(" ");

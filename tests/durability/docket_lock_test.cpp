@@ -1,0 +1,287 @@
+// The docket lock between programs: a lock that cannot be taken turns the program away
+// with a message, a lock file removed under a running desk lets nobody in beside it, a
+// lister keeps a desk out even where it had to make the lock file, and whoever is turned
+// away is told who has the docket.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "durability/durability_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Another program on the same docket: a child process with the lock code's state of its
+// own, told over a pipe what to do and answering a line each time. Made before this
+// process takes the lock (it would inherit it otherwise).
+class AnotherProgram {
+ public:
+  // asAnotherUser: as the user "nobody" where the tests run as root, so that a file
+  // mode keeps it out.
+  explicit AnotherProgram(bool asAnotherUser = false) {
+    int down[2], up[2];
+    EXPECT_EQ(::pipe(down), 0);
+    EXPECT_EQ(::pipe(up), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      Serve(down[0], up[1], asAnotherUser);
+      ::_exit(0);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    to_ = down[1];
+    from_ = up[0];
+  }
+  ~AnotherProgram() {
+    ::close(to_);  // the child ends at the end of its orders
+    ::close(from_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  // X: lock as the desk, S: lock as the lister, I: the desk's watch, U: unlock.
+  std::string Ask(char order) {
+    if (::write(to_, &order, 1) != 1) return "no answer";
+    std::string line;
+    char c;
+    while (::read(from_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
+ private:
+  static void Serve(int in, int out, bool asAnotherUser) {
+    if (asAnotherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return;
+    char order;
+    while (::read(in, &order, 1) == 1) {
+      std::string reply;
+      switch (order) {
+        case 'X':
+        case 'S': {
+          const bool desk = order == 'X';
+          if (LockDocket(desk ? DocketLockMode::Exclusive : DocketLockMode::Shared,
+                         desk ? "wxbdesk" : "wxblist", kDocketDataName))
+            reply = "granted";
+          else
+            reply = "refused: " + DocketLockRefusalText() + " | " + DocketLockHolder();
+          break;
+        }
+        case 'I':
+          reply = DocketLockIntact() ? "intact" : "lost";
+          break;
+        case 'U':
+          UnlockDocket();
+          reply = "unlocked";
+          break;
+        default:
+          reply = "?";
+      }
+      reply += '\n';
+      if (::write(out, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+};
+
+// The lock held in this process as another program would hold it: its own open of the
+// lock file.
+class HeldLock {
+ public:
+  explicit HeldLock(short type) {
+    fd_ = ::open(kDocketLockName, O_RDWR | O_CREAT, 0666);
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_len = 1;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &fl), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+class DocketLockTest : public DurabilityTest {
+ protected:
+  void SetUp() override {
+    DurabilityTest::SetUp();
+    CreateDocketFiles('B');
+    CloseDocketFiles();
+  }
+  void TearDown() override {
+    ::chmod(".", 0700);
+    DurabilityTest::TearDown();
+  }
+};
+
+TEST_F(DocketLockTest, ALockThatCannotBeTakenIsARefusalWithAMessageNeverAFreePass) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    bool asAnotherUser;
+  } cases[] = {
+      {"another user's lock file, mode 0600",
+       [&] {
+         std::ofstream(kDocketLockName) << "";
+         // Not being root, this process's own file can only be made unopenable.
+         ::chmod(kDocketLockName, root ? 0600 : 0000);
+         ::chmod(".", 0755);
+       },
+       root},
+      {"a lock file name that leads nowhere (a link to itself)",
+       [] { fs::create_symlink(kDocketLockName, kDocketLockName); }, false},
+      {"no lock file, in a folder this user may read but not write", [] { ::chmod(".", 0555); },
+       root},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::chmod(".", 0700);
+    fs::remove(kDocketLockName);
+    c.make();
+    AnotherProgram other(c.asAnotherUser);
+    for (char order : {'X', 'S'}) {
+      const std::string reply = other.Ask(order);
+      EXPECT_TRUE(Has(reply, "refused: I can't open WXBFIL.LCK (error ")) << order << ": " << reply;
+      EXPECT_TRUE(Has(reply, "), so I can't keep others out.")) << order << ": " << reply;
+    }
+    if (!c.asAnotherUser) {
+      // The desk says so and touches nothing.
+      bool told = false;
+      feed.Look([&] { told = con.Find("I can't open WXBFIL.LCK (error "); }).Char(13);
+      EXPECT_FALSE(ClaimDocket());
+      EXPECT_TRUE(told);
+      ResetDocketRun();
+    }
+  }
+}
+
+TEST_F(DocketLockTest, ALockFileRemovedWhileADeskRunsLetsNoSecondProgramIn) {
+  const struct {
+    const char* what;
+    std::function<void(AnotherProgram&)> meanwhile;
+  } cases[] = {
+      {"the lock file removed", [](AnotherProgram&) { fs::remove(kDocketLockName); }},
+      {"the lock file replaced",
+       [](AnotherProgram&) {
+         std::ofstream("WXBFIL.NEW") << "";
+         fs::rename("WXBFIL.NEW", kDocketLockName);
+       }},
+      {"the data file rebuilt (a new file), then the lock file removed",
+       [](AnotherProgram& desk) {
+         fs::rename(kDocketDataName, "WXBFIL.OLD");
+         fs::copy_file("WXBFIL.OLD", kDocketDataName);
+         fs::remove("WXBFIL.OLD");
+         EXPECT_EQ(desk.Ask('I'), "intact");  // its watch takes the new data file
+         fs::remove(kDocketLockName);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnotherProgram desk;
+    ASSERT_EQ(desk.Ask('X'), "granted");
+    c.meanwhile(desk);
+    for (DocketLockMode mode : {DocketLockMode::Exclusive, DocketLockMode::Shared}) {
+      EXPECT_FALSE(LockDocket(mode, "wxbdesk", kDocketDataName));
+      EXPECT_EQ(DocketLockRefused(), DocketLockRefusal::InUse);
+      EXPECT_EQ(DocketLockHolder(), "WXBFIL.LCK was removed while the docket was in use.");
+    }
+    // The running desk's watch takes the lock file there now and names itself in it.
+    EXPECT_EQ(desk.Ask('I'), "intact");
+    EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+    EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: wxbdesk by ")) << DocketLockHolder();
+    EXPECT_EQ(desk.Ask('U'), "unlocked");
+    EXPECT_TRUE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+    UnlockDocket();
+  }
+
+  // With no data file yet to guard, the one who took the new lock file has the docket,
+  // and the desk's watch tells the first one so.
+  fs::remove(kDocketDataName);
+  AnotherProgram desk;
+  ASSERT_EQ(desk.Ask('X'), "granted");
+  fs::remove(kDocketLockName);
+  ASSERT_TRUE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+  EXPECT_EQ(desk.Ask('I'), "lost");
+}
+
+TEST_F(DocketLockTest, AListerThatHadToMakeTheLockFileKeepsADeskOut) {
+  ASSERT_FALSE(fs::exists(kDocketLockName));
+  ::chmod(kDocketDataName, 0664);
+  AnotherProgram desk, lister;
+  ASSERT_TRUE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
+  ASSERT_TRUE(fs::is_regular_file(kDocketLockName));
+  struct stat st {};
+  ASSERT_EQ(::stat(kDocketLockName, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u) << "the lock file gets the data file's permissions";
+
+  EXPECT_EQ(desk.Ask('X'),
+            "refused: Sorry, someone else is using this docket. Try again "
+            "later. | The docket is being read by a lister.");
+  EXPECT_EQ(lister.Ask('S'), "granted");
+  UnlockDocket();
+  EXPECT_EQ(desk.Ask('X'),
+            "refused: Sorry, someone else is using this docket. Try again "
+            "later. | The docket is being read by a lister.");
+  EXPECT_EQ(lister.Ask('U'), "unlocked");
+  EXPECT_EQ(desk.Ask('X'), "granted");
+
+  EXPECT_FALSE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
+  EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: wxbdesk by ")) << DocketLockHolder();
+  EXPECT_EQ(desk.Ask('U'), "unlocked");
+  EXPECT_EQ(fs::file_size(kDocketLockName), 0u) << "the holder's name is wiped as it leaves";
+}
+
+// The holder's note is anyone's to write: only a whole note of ours names someone, and
+// then in printable text.
+TEST_F(DocketLockTest, TheHolderIsReadFromTheLockFileAsUntrustedText) {
+  const char* oldTz = std::getenv("TZ");
+  const std::string savedTz = oldTz ? oldTz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const struct {
+    std::string note;
+    std::string holder;
+  } cases[] = {
+      {"wxbdesk\tjb\tws3\t4242\t0\n",
+       "The docket is busy: wxbdesk by jb on ws3 since 01/01/70 00:00."},
+      {"wxbdesk\tjb\tws3\t4242\t1798017240\nmore",
+       "The docket is busy: wxbdesk by jb on ws3 since 12/23/26 09:14."},
+      {"wxb\x1b[2Jdesk\tj\x07"
+       "b\tws3\t1\t0\n",
+       "The docket is busy: wxb?[2Jdesk by j?b on ws3 since 01/01/70 00:00."},
+      {std::string(40, 'w') + "\tjb\tws3\t1\t0\n",
+       "The docket is busy: " + std::string(24, 'w') + " by jb on ws3 since 01/01/70 00:00."},
+      {"wxbdesk\tjb\tws3\t4242\t0", ""},        // half written
+      {"wxbdesk\tjb\tws3\t0\n", ""},            // a field short
+      {"wxbdesk\tjb\tws3\t4242\t12:00\n", ""},  // no time
+      {"wxbdesk\tjb\tws3\t4242\t99999999999999999999\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    { std::ofstream(kDocketLockName, std::ios::binary | std::ios::trunc) << c.note; }
+    HeldLock desk(F_WRLCK);
+    EXPECT_FALSE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
+    EXPECT_EQ(DocketLockHolder(), c.holder);
+  }
+  if (oldTz)
+    ::setenv("TZ", savedTz.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
+
+}  // namespace
