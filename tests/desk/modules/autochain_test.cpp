@@ -8,6 +8,7 @@
 #include "desk/entry/entry_ops.h"
 #include "desk/module_edit_fixture.h"
 #include "desk/modules/modules.h"
+#include "shared/calendar/reserved_dates.h"
 #include "shared/docket/chain_file.h"
 #include "shared/docket/docket_chains.h"
 
@@ -78,6 +79,32 @@ TEST_F(AutoChainTest, AChainIsPreviewedAndItsTickedStepsStoredWithTheTrigger) {
   EXPECT_EQ(chain[0].Link, (ChainLink{1, 1, false, 30, 'D', 'B'}));
   ExpectKeysMatchEntries();
   EXPECT_FALSE(std::filesystem::exists(kPendingChainFile));
+}
+
+TEST_F(AutoChainTest, AReservedStepDateIsMarkedAndLeavingThePreviewStoresNothing) {
+  ReservedDateTable reserved{};
+  reserved[0] = DateText("910903");  // step 2: 14 days before the trial
+  ASSERT_EQ(WriteReservedDates(reserved), 0);
+  TypeTrial();
+  Expect("9/3/91   RESERVED").Esc();
+  Expect("Leave without storing any of these? (Y/N)").Char('N');
+  Expect("9/3/91   RESERVED").Esc();
+  Expect("Leave without storing any of these? (Y/N)").Char('Y');  // back to the menu
+  Run([] { AutoChainModule('A'); });
+  EXPECT_TRUE(Chain().empty());
+  EXPECT_TRUE(ByDueDate().empty());
+  EXPECT_FALSE(std::filesystem::exists(kPendingChainFile));
+}
+
+TEST_F(AutoChainTest, LeavingAChangedFormAsksFirstAndKeepsTheStoredOne) {
+  const std::vector<char> before = FileBytes(kChainFileName);
+  Enter().Type("Jury trial");
+  Esc().Expect("Leave without saving the changes? (Y/N)").Char('N');
+  Expect("Jury trial").Esc().Char('Y');
+  Expect("Trial").Enter().Esc();  // opened again unchanged: Esc asks nothing
+  Esc();
+  Run([] { AutoChainModule('E'); });
+  EXPECT_EQ(FileBytes(kChainFileName), before);
 }
 
 TEST_F(AutoChainTest, MovingTheTriggerRecountsTheStepsButKeepsOnesChangedByHand) {
