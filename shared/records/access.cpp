@@ -139,7 +139,7 @@ void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
       info = "Could not write error file DIVURIR.ERR";
       break;
   }
-  if (gFatalScreen) gFatalScreen(std::to_string(AccessStatus) + message, info);
+  if (gFatalScreen) gFatalScreen(std::to_string(AccessStatus) + message, info, name);
   EndProgram(0);
 }
 

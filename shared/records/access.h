@@ -68,10 +68,12 @@ void ResetRecordManager();
 [[noreturn]] void FatalAccessError(int32_t recordNumber, std::string_view fileName);
 
 // The report's screen, which each program installs (the record manager draws nothing):
-// it is given the code line ("100: Disk read error") and the line about the report file,
-// and returns once the user has seen them. None installed: the report is the file
-// alone. Like the files and the console, the screen is the program's: a reset keeps it.
-using FatalReportScreen = void (*)(std::string_view codeLine, std::string_view info);
+// it is given the code line ("100: Disk read error"), the line about the report file and
+// the name of the file the error is in (empty when none), and returns once the user has
+// seen them. None installed: the report is the file alone. Like the files and the
+// console, the screen is the program's: a reset keeps it.
+using FatalReportScreen = void (*)(std::string_view codeLine, std::string_view info,
+                                   std::string_view fileName);
 void SetFatalReportScreen(FatalReportScreen show);
 
 // Registers a public operation's name for the report on entry and removes it on exit.

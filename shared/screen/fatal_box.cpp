@@ -1,12 +1,13 @@
 #include "shared/screen/fatal_box.h"
 
 #include <cstdint>
+#include <string>
 
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 
 namespace {
-void DrawBox(std::string_view codeLine, std::string_view info) {
+void DrawBox(std::string_view codeLine, std::string_view info, std::string_view fileName) {
   Console& con = Con();
   constexpr int kLeft = 80 / 2 - 70 / 2, kTop = 25 / 2 - 5 / 2 + 8;
   constexpr int kRight = kLeft + 70, kBottom = kTop + 5;
@@ -35,14 +36,16 @@ void DrawBox(std::string_view codeLine, std::string_view info) {
 
   Crt::SetWindow(kLeft + 2, kTop + 1, kRight - 2, kBottom - 1);
   Crt::WriteAt(2, 2, codeLine);
+  // Which file it is: what the user must know to act on it (DIVURIR.ERR has it too).
+  if (!fileName.empty()) Crt::WriteAt(2, 3, "in " + std::string(fileName));
   Crt::WriteAt(33 - static_cast<int>(info.size()) / 2, 4, info);
 }
 }  // namespace
 
-void ShowFatalBox(std::string_view codeLine, std::string_view info) {
+void ShowFatalBox(std::string_view codeLine, std::string_view info, std::string_view fileName) {
   if (!HaveConsole()) return;
   Con().Tone(220, 200);
-  DrawBox(codeLine, info);
+  DrawBox(codeLine, info, fileName);
   if (Con().ReadKey() == 0) Con().ReadKey();  // an extended key brings its scan code too
   Crt::FullScreen();
   Crt::GotoXY(1, 24);

@@ -23,7 +23,7 @@ DataFile gOpenData;
 
 // What the installed report screen was given, once per report.
 std::vector<std::pair<std::string, std::string>> gShown;
-void RecordScreen(std::string_view codeLine, std::string_view info) {
+void RecordScreen(std::string_view codeLine, std::string_view info, std::string_view = {}) {
   gShown.emplace_back(codeLine, info);
 }
 
@@ -109,7 +109,7 @@ TEST_F(FatalReportTest, InstalledScreenGetsTheCodeLineAfterTheFileIsWritten) {
   std::filesystem::remove("DIVURIR.ERR");
 
   // The screen comes once the report is on the disk.
-  SetFatalReportScreen(+[](std::string_view codeLine, std::string_view info) {
+  SetFatalReportScreen(+[](std::string_view codeLine, std::string_view info, std::string_view) {
     RecordScreen(codeLine, info);
     if (std::filesystem::exists("DIVURIR.ERR")) RecordScreen("report written", "");
   });

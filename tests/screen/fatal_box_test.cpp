@@ -62,4 +62,18 @@ TEST_F(FatalBoxTest, TheInfoLineIsCentredInTheBox) {
   EXPECT_EQ(row22.substr(19, 39), "Could not create error file DIVURIR.ERR");
   EXPECT_EQ(row22.substr(6, 13), std::string(13, ' '));
 }
+// The file the error is in has the line between the two: the user is told which file to
+// look at, not only how.
+TEST_F(FatalBoxTest, TheFileOfTheErrorIsNamedUnderTheCodeLine) {
+  std::string row20, row21;
+  con.onWait = [&] {
+    row20 = con.Row(20);
+    row21 = con.Row(21);
+  };
+  con.Type(" ");
+  ShowFatalBox("1003: Data File created with different record size",
+               "See DIVURIR.ERR for more information", "WXBFIL.DAT");
+  EXPECT_EQ(row20.substr(7, 50), "1003: Data File created with different record size");
+  EXPECT_EQ(row21.substr(5, 20), "  in WXBFIL.DAT     ");
+}
 }  // namespace
