@@ -9,6 +9,13 @@
 #include <cstdio>
 
 namespace {
+// A symbolic link whose target is not there.
+bool DanglingLink(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0 &&
+         errno == ENOENT;
+}
+
 // A new or renamed name is only safe from a power cut once the folder holding it is on
 // the disk too.
 void SyncFolderOf(const std::string& name) {
@@ -97,6 +104,8 @@ int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
   const bool there = ::stat(name.c_str(), &st) == 0;
   // Emptying comes after the type is known, so that nothing but a plain file is touched.
   if (there && !S_ISREG(st.st_mode)) return kNotAFileCode;
+  // A link to nothing would make a file wherever it points.
+  if (!there && DanglingLink(name)) return kNotAFileCode;
   int fd = ::open(name.c_str(), flags & ~O_TRUNC, 0666);
   if (fd < 0) {
     if (errno == EISDIR || errno == ENXIO || errno == ENODEV) return kNotAFileCode;
@@ -189,7 +198,8 @@ bool PosixFiles::Exists(const std::string& name) {
 
 bool PosixFiles::NotAFile(const std::string& name) {
   struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  if (::stat(name.c_str(), &st) == 0) return !S_ISREG(st.st_mode);
+  return DanglingLink(name);
 }
 
 int PosixFiles::FileSize(const std::string& name, int64_t& size) {

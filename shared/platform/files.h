@@ -43,7 +43,8 @@ class Files {
   virtual int Erase(const std::string& name) = 0;
   // A plain file of that name is there.
   virtual bool Exists(const std::string& name) = 0;
-  // Something other than a plain file is there under that name (a folder, a pipe...).
+  // Something other than a plain file is there under that name (a folder, a pipe, a
+  // link to nothing...).
   virtual bool NotAFile(const std::string& /*name*/) { return false; }
   // Size of a file by name without opening it for use; 2 when it does not exist.
   virtual int FileSize(const std::string& name, int64_t& size) = 0;
