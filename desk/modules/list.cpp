@@ -109,7 +109,10 @@ uint8_t AskOutput() {
 
 // The job goes out now: the desk runs on after the report.
 void FinishPrinting() {
-  if (int code = ClosePrinter())
+  const int code = ClosePrinter();
+  if (code == kPrintCommandStopped)
+    MessageBox("Printing stopped: the print command was ended.");
+  else if (code != 0)
     MessageBox("The printer didn't take the report (error " + std::to_string(code) + ").");
 }
 

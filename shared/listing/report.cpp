@@ -45,6 +45,11 @@ bool printWaitShown = false;
 // A print command that keeps the report waiting: said, with Esc to end it. A stop request
 // ends it too; the request is then served by the caller.
 bool WaitOnPrintCommand(int elapsedMs) {
+  if (elapsedMs < 0) {  // the wait is over
+    if (printWaitShown) CloseWindow();
+    printWaitShown = false;
+    return true;
+  }
   if (StopRequested()) return false;
   if (!printWaitShown) {
     DefineWindow(kPrintWaitWindow, 17, 10, 63, 15, 2, 1, 14);
@@ -75,10 +80,6 @@ int SendHeldReport(std::string& notice) {
     code = ClosePrinter();
     if (code != 0 && code != kPrintCommandStopped)
       notice = "the printer did not take the report (error " + std::to_string(code) + ").";
-  }
-  if (printWaitShown) {
-    CloseWindow();
-    printWaitShown = false;
   }
   CloseWindow();
   return code;

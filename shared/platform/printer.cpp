@@ -39,17 +39,23 @@ bool inWait = false;  // a wait under way: one started meanwhile (a stop) does n
 class Wait {
  public:
   Wait() : nested_(inWait), start_(std::chrono::steady_clock::now()) { inWait = true; }
-  ~Wait() { inWait = nested_; }
+  ~Wait() {
+    inWait = nested_;
+    if (told_ && waitHook) waitHook(-1);  // the wait is over
+  }
   bool GoOn() const {
     if (nested_) return false;
     const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - start_)
                                         .count());
-    return ms < kQuietWaitMs || !waitHook || waitHook(ms);
+    if (ms < kQuietWaitMs || !waitHook) return true;
+    told_ = true;
+    return waitHook(ms);
   }
 
  private:
   bool nested_;
+  mutable bool told_ = false;
   std::chrono::steady_clock::time_point start_;
 };
 

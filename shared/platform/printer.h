@@ -40,6 +40,7 @@ inline constexpr int kPrintCommandStopped = 161;
 
 // Told, several times a second, while a print command has kept the program waiting for
 // more than a moment (not taking the report, or not finishing); elapsedMs since the wait
-// began. Answering false ends the command. Empty: the program waits as long as it takes.
+// began. Answering false ends the command. Once a wait it was told of is over it is told
+// -1. Empty: the program waits as long as it takes.
 using PrinterWaitHook = bool (*)(int elapsedMs);
 void SetPrinterWaitHook(PrinterWaitHook hook);

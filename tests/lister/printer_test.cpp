@@ -217,7 +217,12 @@ int LiveInGroup(pid_t group) {
   return live;
 }
 
-bool GiveUpAtOnce(int) {
+bool waitOverTold = false;
+bool GiveUpAtOnce(int elapsedMs) {
+  if (elapsedMs < 0) {
+    waitOverTold = true;
+    return true;
+  }
   ++hookCalls;
   return false;
 }
@@ -230,12 +235,14 @@ TEST_F(PrinterTest, AStuckCommandIsEndedWhenTheWaitIsGivenUp) {
   for (size_t size : {size_t{10}, size_t{4} << 20}) {  // taken by the pipe, or not
     SCOPED_TRACE(size);
     hookCalls = 0;
+    waitOverTold = false;
     fs::remove(pidFile);
     const auto start = std::chrono::steady_clock::now();
     int code = PrinterSend(std::string(size, 'x'));
     if (code == 0) code = ClosePrinter();
     EXPECT_EQ(code, kPrintCommandStopped);
     EXPECT_EQ(hookCalls, 1);
+    EXPECT_TRUE(waitOverTold);
     EXPECT_FALSE(PrinterOpen());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     std::ifstream in(pidFile);
