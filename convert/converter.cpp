@@ -53,7 +53,7 @@ std::string RightAligned(long long n, size_t width) {
   Say(9, 12, 14, kMissingFiles);
   Say(28, 16, 7, "Press any key to continue");
   WaitForKey();
-  EndProgram(0);
+  EndProgram(ExitCode::kFilesMissing);
 }
 
 // A failed transfer: the message where the cursor stands, a key, the end.
@@ -360,7 +360,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
     Crt::WriteAt(17, 23, "  Can't find data file.  I'm quitting now.  ");
     Crt::WriteAt(26, 20, kPressKeyBox);
     WaitForKey();
-    EndProgram(0);
+    EndProgram(ExitCode::kFilesMissing);
   }
   const int64_t records = old.Size() / static_cast<int64_t>(oldRecordSize);
   MakeNewDocketFiles();
@@ -374,6 +374,8 @@ void ConvertDocketFile(size_t oldRecordSize) {
   Say(30, 6, 14, "Working on record ");
 
   std::vector<uint8_t> buf(oldRecordSize);
+  // The keys go into the indexes all at once when every record is across.
+  DocketKeySorts keys;
   int32_t count = 0, converted = 0, deleted = 0;
   long long repaired = 0;
   int failure = 0;
@@ -394,8 +396,11 @@ void ConvertDocketFile(size_t oldRecordSize) {
     const DocketRecordBytes bytes = EncodeDocketEntry(entry);
     int32_t at = 0;
     AddRec(DocketFile, at, bytes.data());
-    // A key already present (the same attorney named twice) is no failure.
-    if ((stored = AccessOk)) AddKeysOfEntry(at, entry);
+    // A key given twice (the same attorney named twice) is stored once.
+    if ((stored = AccessOk)) keys.Add(at, entry);
+  }
+  if (failure == 0 && stored) {
+    for (DocketIndexId id : kDocketIndexes) keys.Build(id, DocketIndexFile(id));
   }
   if (failure != 0 || !stored) {
     CloseNewDocketFiles(false);

@@ -122,7 +122,7 @@ void CheckAfterEarlierRun() {
     CloseFile(DocketFile);
     gKeepMarker = true;
     MessageBox("The check was stopped, so the docket can't be used. I'll check it next time.");
-    EndProgram(0);
+    EndProgram(ExitCode::kNotClosed);
   }
   if (check.Sound() && !remade) {
     CloseFile(DocketFile);
@@ -198,7 +198,7 @@ void WatchDocketLock() {
   gAbandoned = true;
   MessageBox("Another program has this docket now (WXBFIL.LCK was removed). I stop here.");
   watching = false;
-  EndProgram(0);
+  EndProgram(ExitCode::kInUse);
 }
 
 void BeginDocketRun() {
@@ -206,9 +206,11 @@ void BeginDocketRun() {
   const bool stoppedBefore = DocketMarkedOpen();
   // Without the marker a crash could go unnoticed next time; the desk does not run blind.
   if (int rc = MarkDocketOpen()) {
-    MessageBox("I can't write " + std::string(kDocketMarkerName) + " here (error " +
-               std::to_string(rc) + "). I quit.");
-    EndProgram(0);
+    // Access denied: a read-only share or a user with read rights only.
+    MessageBox(rc == 5 ? std::string("I can only read this docket (error 5). I quit.")
+                       : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
+                             std::to_string(rc) + "). I quit.");
+    EndProgram(ExitCode::kCannotWrite);
   }
   if (stoppedBefore) CheckAfterEarlierRun();
 }

@@ -91,6 +91,14 @@ bool WaitForPrinter() {
     OpenWindow(kNotReadyWindow);
     SetLetterColor(11, false);
     Crt::WriteAt(6, 2, "Your printer is not ready.");
+    if (ReportTarget.problem) {
+      // What is wrong, as far as the box has room: the end of a long path says most.
+      std::string why = ReportTarget.problem();
+      if (why.size() > 35) why = "..." + why.substr(why.size() - 32);
+      SetLetterColor(14, false);
+      Crt::WriteAt(2 + static_cast<int>(35 - why.size()) / 2, 3, why);
+      SetLetterColor(11, false);
+    }
     Crt::WriteAt(8, 4, "Please turn it on now.");
     Crt::WriteAt(4, 6, "Then press any key to continue.");
     SetLetterColor(14, false);
@@ -184,7 +192,8 @@ void PrintReport(ListingState& st) {
   while (true) {
     StepForward(st);
     ReadCurrentEntry(st);
-    for (const std::string& line : PrintedEntryLines(st.entry, st.current.record)) PrintLine(line);
+    for (const std::string& line : PrintedEntryLines(st.entry, st.current.record))
+      PrintLine(ReportText(line));
     ++st.shown;
     if (!st.MoreEntries) {
       PrintTrailer("Completed");
