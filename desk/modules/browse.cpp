@@ -21,6 +21,7 @@ constexpr int kHelpPage = 9;  // Browsing the Docket
 constexpr int kFirstRow = 7;
 constexpr int kRows = 15;
 constexpr int kKeyBarRow = 23;
+constexpr char kNextAttorneyMark = '\x10';  // a right-pointing triangle
 
 struct Line {
   int32_t record = 0;
@@ -34,13 +35,20 @@ std::string Cell(std::string_view text, size_t width) {
   return s;
 }
 
-// Date, time, client, matter, first attorney and first action line: 78 columns.
-std::string LineText(const DocketEntry& e) {
+// Date, time, client, matter, attorney and first action line: 78 columns.
+std::string LineText(const DocketEntry& e, std::string_view attorney) {
   PString<8> time;
   TimeText(e.DueTime, time);
   return Cell(PaddedDateText(e.DueDate.view()).view(), 8) + Cell(time.view(), 8) +
-         Cell(e.Client.view(), 18) + Cell(e.Matter.view(), 14) + Cell(e.Attorneys[0].view(), 3) +
+         Cell(e.Client.view(), 18) + Cell(e.Matter.view(), 14) + Cell(attorney, 3) +
          std::string(e.Action[0].view().substr(0, 20));
+}
+
+// The attorney a line stands for: in the attorney order an entry has a line under each of
+// its attorneys, and the key says which; elsewhere the first attorney.
+std::string_view AttorneyOfLine(char order, const IndexKey& key, const DocketEntry& e) {
+  if (order == 'A') return key.view().substr(0, 3);
+  return e.Attorneys[0].view();
 }
 
 class Browser {
@@ -295,7 +303,16 @@ class Browser {
     SetColors(7, 0);
     Crt::WriteAt(2, 6, "Date     Time     Client             Matter         Att Action");
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
-      std::string text = LineText(lines_[static_cast<size_t>(i)].entry);
+      const Line& line = lines_[static_cast<size_t>(i)];
+      const std::string_view attorney = AttorneyOfLine(order_, line.key, line.entry);
+      // Where one attorney's entries end and the next one's begin, a mark in the margin.
+      if (order_ == 'A' && i > 0 &&
+          attorney != AttorneyOfLine(order_, lines_[static_cast<size_t>(i - 1)].key,
+                                     lines_[static_cast<size_t>(i - 1)].entry)) {
+        SetColors(14, 0);
+        Crt::WriteAt(1, kFirstRow + i, std::string(1, kNextAttorneyMark));
+      }
+      std::string text = LineText(line.entry, attorney);
       text.resize(78, ' ');
       if (i == bar_)
         SetReverseColors(11, 1);

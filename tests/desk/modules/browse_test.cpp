@@ -163,13 +163,22 @@ TEST_F(BrowseTest, TheAttorneyOrderListsAnEntryUnderEachOfItsAttorneys) {
   Store(e);
   Store(Entry("Single", "910405", "", "BC"));
   Type("A").Enter();
-  std::vector<std::string> seen;
+  std::vector<std::string> seen, att;
+  std::vector<uint8_t> marks;
   feed.Look([&] {
-    for (int r = kFirstRow; r < kFirstRow + 4; ++r) seen.push_back(con.Text(20, r, 6));
+    for (int r = kFirstRow; r < kFirstRow + 4; ++r) {
+      seen.push_back(con.Text(20, r, 6));
+      att.push_back(con.Text(54, r, 3));
+      marks.push_back(con.CharAt(1, r));
+    }
   });
   Esc();
   Run(BrowseModule);
   // Under AB, BC and CD; nothing after the end of the order.
   EXPECT_EQ(seen, (std::vector<std::string>{"Both  ", "Single", "Both  ", "      "}));
+  // Each line shows the attorney it is there for, not the entry's first one, and a mark
+  // in the margin where the next attorney's entries begin.
+  EXPECT_EQ(att, (std::vector<std::string>{"AB ", "BC ", "CD ", "   "}));
+  EXPECT_EQ(marks, (std::vector<uint8_t>{' ', 0x10, 0x10, ' '}));
 }
 }  // namespace
