@@ -83,8 +83,11 @@ void AddMenu() {
 void EditMenu() {
   const CharSet accepted = Accepting("BEHQS");
   uint8_t key = 0;
-  Crt::ClrScr();
   do {
+    // Cleared each time round: a module that leaves its screen behind (the browse list)
+    // would show around the menu.
+    SetColors(10, 0);
+    Crt::ClrScr();
     DefineWindow(4, 24, 4, 56, 21, 1, 3, 1);
     OpenWindow(4);
     SetReverseColors(0, 3);

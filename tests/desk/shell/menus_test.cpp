@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "desk/shell_fixture.h"
+#include "shared/platform/crt.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -195,4 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    {15, 19, "Help", 0x0B}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class MenuScreenTest : public DeskTest {};
+
+// A module that leaves its screen behind (the browse list) is not shown around the Edit
+// menu when the menu comes back.
+TEST_F(MenuScreenTest, EditMenuComesBackOnAClearScreen) {
+  onModule = [](const std::string& what) {
+    if (what == "browse") Crt::WriteAt(2, 7, "E B A jrb Enter Esc leftover");
+  };
+  std::string row7;
+  Keys("EB");
+  feed.Look([&] { row7 = con.Text(1, 7, 23); });
+  Keys("\x1bQ");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(row7, std::string(23, ' '));
+}
 }  // namespace
