@@ -227,11 +227,14 @@ void CalendarToFile(const DateText& to) {
 std::string ListingFileProblem(std::string_view name) {
   if (name.size() > kMaxNameLength)
     return "That name is too long: " + std::to_string(kMaxNameLength) + " characters at most.";
-  if (name.empty() || name.front() == '.') return "Just a file name, please: no folders.";
+  if (name.empty()) return "Type a file name, please.";
+  if (name.find_first_of("/\\") != std::string_view::npos)
+    return "Just a file name, please: no folders.";
+  if (name.front() == '.') return "A file name can't start with a dot.";
   for (char c : name) {
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                  c == '.' || c == '_' || c == '-';
-    if (!plain) return "Just a file name, please: no folders.";
+    if (!plain) return "Letters, digits, dots, _ and - only: no spaces or other signs.";
   }
   if (Upper(name).rfind("WXB", 0) == 0) return "That's one of the docket's own files.";
   std::error_code ec;

@@ -164,6 +164,28 @@ TEST_F(ListRecordsTest, OnlyPlainNamesOfTheCurrentFolderAreTaken) {
   EXPECT_EQ(FileBytes("WXBFIL.DAT"), before);
 }
 
+// A refused name is told what is wrong with it: a space is no folder.
+TEST_F(ListRecordsTest, ARefusedNameIsToldWhatIsAllowed) {
+  const struct {
+    const char* name;
+    const char* said;
+  } cases[] = {
+      {"a b", "Letters, digits, dots, _ and - only: no spaces or other signs."},
+      {"|lp", "Letters, digits, dots, _ and - only: no spaces or other signs."},
+      {"r\xe9sum\xe9.txt", "Letters, digits, dots, _ and - only: no spaces or other signs."},
+      {"sub/x.txt", "Just a file name, please: no folders."},
+      {"/tmp/x", "Just a file name, please: no folders."},
+      {"..\\up.txt", "Just a file name, please: no folders."},
+      {".hidden", "A file name can't start with a dot."},
+      {"", "Type a file name, please."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListingFileProblem(c.name), c.said) << "'" << c.name << "'";
+  Range("", "").Type("D").Type("my list.txt").Enter();
+  Expect("Letters, digits, dots, _ and - only: no spaces or other signs.").Type(" ");
+  Esc();
+  Run(ListRecordsModule);
+}
+
 // A name longer than a listing file's may be is said to be too long, not cut short.
 TEST_F(ListRecordsTest, ANameTooLongIsRefusedNotCut) {
   const std::string name = std::string(56, 'a') + ".txt";
