@@ -20,7 +20,7 @@ namespace {
 constexpr uint8_t kHelpFillChar = 0x20;
 constexpr int kLastRunPos = 3998;  // 1-based; the last cell of each plane is its trailer
 constexpr int kPageTableRecord = 12;
-constexpr int kFirstPage = 1, kLastPage = 50;  // N and P wrap between these
+constexpr int kFirstPage = 1;
 constexpr const char* kDatName = "WXBSCR.DAT";
 constexpr const char* kPtrName = "WXBSCR.PTR";
 
@@ -129,6 +129,13 @@ class HelpFiles {
   }
 
   // The page's record of the page table; false when the table holds no such page.
+  // The pages the table holds: N and P wrap between the first and the last of them.
+  int PageCount() {
+    int64_t size = 0;
+    Check(TheFiles().Size(ptr_, size));
+    return static_cast<int>(std::min<int64_t>(size / kPageTableRecord, 0xFFFF));
+  }
+
   bool PageSpan(int page, int64_t& start, int64_t& end) {
     if (page < 1) return false;
     int64_t size = 0;
@@ -220,17 +227,18 @@ void ShowHelp(int page) {
   int col = con.CursorCol(), row = con.CursorRow();
 
   ShowPage(files, start, end);
+  const int lastPage = std::max(files.PageCount(), page);
   for (;;) {
     Crt::GotoXY(70, 24);
     uint8_t key = UpperCase(con.ReadKey());
     int next;
     if (key == 'N')
-      next = page == kLastPage ? kFirstPage : page + 1;
+      next = page >= lastPage ? kFirstPage : page + 1;
     else if (key == 'P')
-      next = page == kFirstPage ? kLastPage : page - 1;
+      next = page == kFirstPage ? lastPage : page - 1;
     else
       break;
-    // A page the table does not hold (N past the last page above 50) leaves the page shown.
+    // A page the table cannot give leaves the page shown.
     if (!files.PageSpan(next, start, end)) continue;
     page = next;
     ShowPage(files, start, end);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Help in the real desk program (tmux, 80x25, UTF-8): H at the main menu shows page 1 from
 # the help files installed beside the program, N leafs to page 2, P from page 1 wraps to
-# 50, and Esc puts the main menu back exactly as it was.
+# the last page the help file holds, and Esc puts the main menu back exactly as it was.
 set -euo pipefail
 
 bin="$(cd "${1:?usage: test_help.sh <build>/bin}" && pwd)"
@@ -35,8 +35,9 @@ tm send-keys -t desk N
 wait_for "Page 2 *$" || { screen; fail "N did not show page 2"; }
 row 1 | grep -q "Getting Around" || fail "page 2 has the wrong title: $(row 1)"
 
+last="$(ls "$(dirname "$0")/../../help/pages" | sed -n 's/^0*\([0-9]*\)\.txt$/\1/p' | sort -n | tail -n 1)"
 tm send-keys -t desk p p
-wait_for "Page 50 *$" || { screen; fail "P from page 1 did not wrap to page 50"; }
+wait_for "Page $last *$" || { screen; fail "P from page 1 did not wrap to page $last"; }
 
 tm send-keys -t desk Escape
 wait_for "Select a letter" || { screen; fail "Esc did not leave help"; }

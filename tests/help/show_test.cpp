@@ -34,18 +34,17 @@ class ShowHelpTest : public HelpTest {
   std::vector<std::pair<int, int>> cursors;
 };
 
-TEST_F(ShowHelpTest, NAndPLeafWrappingBetweenOneAndFifty) {
+// Every page the file holds is reached by leafing: N goes on past page 50 and wraps from
+// the last page to the first, P from the first to the last.
+TEST_F(ShowHelpTest, NAndPLeafThroughEveryPageWrappingAtTheLast) {
   struct Case {
     int start;
     const char* keys;
     std::vector<int> seen;
   } cases[] = {
-      {50, "N", {50, 1}},
-      {1, "P", {1, 50}},
-      {2, "np", {2, 3, 2}},
-      {53, "PP", {53, 52, 51}},
-      {53, "NN", {53, 54, 55}},
-      {55, "Nn", {55, 55, 55}},  // no page 56: the key is ignored and the page stays
+      {50, "N", {50, 51}},      {1, "P", {1, 55}},        {2, "np", {2, 3, 2}},
+      {53, "PP", {53, 52, 51}}, {53, "NN", {53, 54, 55}}, {55, "Nn", {55, 1, 2}},
+      {51, "pP", {51, 50, 49}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

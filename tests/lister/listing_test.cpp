@@ -199,6 +199,9 @@ TEST_F(ListerTest, HelpPageAndRefusedKeys) {
   feed.Ext(Scan::F1);
   feed.Look([this] {
     EXPECT_TRUE(con.Find("Listing Procedure")) << con.Dump();
+    // The page names the keys the list takes (Q and Esc end it; M is refused).
+    EXPECT_TRUE(con.Find("or Q or Esc will end the list")) << con.Dump();
+    EXPECT_FALSE(con.Find("hitting M")) << con.Dump();
     EXPECT_TRUE(con.Find("Press Any Key to Return"));
   });
   feed.Char('x');  // leaves the help page
