@@ -119,4 +119,17 @@ TEST_F(EditSingleTest, OneF10StoresAPastDateMovedOrTyped) {
   ExpectKeysMatchEntries();
 }
 
+// The word about the last change goes when the form is opened again: until the next F10,
+// nothing of what is typed there is stored.
+TEST_F(EditSingleTest, TheLastChangeIsNotReportedWhileTheFormIsOpenAgain) {
+  Type("C").Type("baker").Enter().Showing("Baker");
+  Type("E").Tab(2).Type("MN").F10().Expect("Changes stored.");
+  Type("E");
+  feed.Look([this] {
+    EXPECT_FALSE(con.Find("Changes stored.")) << "the form is open:\n" << con.Dump();
+  });
+  Esc().Expect("In Client order").Esc().Esc();
+  Run(EditSingleEntryModule);
+  EXPECT_EQ(ByDueDate()[1].entry.Attorneys[0].view(), "MN");
+}
 }  // namespace
