@@ -290,7 +290,7 @@ void SqlitePhase(const std::string& phase, benchmark::State& state) {
 }
 
 void Register() {
-  for (int slots : {kPageStackSlots, kLargeStack}) {
+  for (int slots : {kSmallPageStackSlots, kLargeStack}) {
     for (const char* phase : kPhases) {
       std::string name = std::string("records/") + std::to_string(slots) + "/" + phase;
       benchmark::RegisterBenchmark(

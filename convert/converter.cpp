@@ -53,7 +53,7 @@ std::string RightAligned(long long n, size_t width) {
   Say(9, 12, 14, kMissingFiles);
   Say(28, 16, 7, "Press any key to continue");
   WaitForKey();
-  EndProgram(0);
+  EndProgram(ExitCode::kFilesMissing);
 }
 
 // A failed transfer: the message where the cursor stands, a key, the end.
@@ -199,6 +199,27 @@ void SaveOldDataFiles(const std::string& oldData) {
   }
 }
 
+// Every name the run reads, renames or saves to must be a plain file or nothing: a folder,
+// a pipe or a link to nothing under one of them ends the run before anything is done (the
+// old files would otherwise be said to be saved, or be half converted, or be waited on).
+void StopOnNamesThatAreNoFiles() {
+  std::vector<std::string> names{kConfigFileName, kChainFileName};
+  for (const std::string& data : {std::string(kDocketDataName), OldName(kDocketDataName)}) {
+    names.push_back(data);
+    for (DocketIndexId id : kDocketIndexes)
+      names.push_back(data == kDocketDataName ? std::string(DocketIndexName(id))
+                                              : OldName(DocketIndexName(id)));
+  }
+  for (const std::string& name : names) {
+    if (!TheFiles().NotAFile(name)) continue;
+    Crt::ClrScr();
+    Say(9, 12, 14, NotAFileText(name) + "  Nothing was converted.");
+    Say(28, 16, 7, "Press any key to continue");
+    WaitForKey();
+    EndProgram(kNotAFileCode);
+  }
+}
+
 // What was found, and the last chance to stop: after this key there is no way back.
 void AnnounceDataConversion(size_t oldRecordSize) {
   Say(24, 4, 14, kTitle);
@@ -330,18 +351,6 @@ char DetectDataRelease() {
 
 void ConvertDocketFile(size_t oldRecordSize) {
   const std::string oldData = FindFileAnyCase(kDocketDataName);
-  // The old files are said to be saved as OLDFIL.* before the transfer: a name there that
-  // is no plain file would make that untrue, so it ends the run before anything is done.
-  std::vector<std::string> saved{OldName(kDocketDataName)};
-  for (DocketIndexId id : kDocketIndexes) saved.push_back(OldName(DocketIndexName(id)));
-  for (const std::string& name : saved) {
-    if (!TheFiles().NotAFile(name)) continue;
-    Crt::ClrScr();
-    Say(9, 12, 14, NotAFileText(name) + "  Nothing was converted.");
-    Say(28, 16, 7, "Press any key to continue");
-    WaitForKey();
-    EndProgram(kNotAFileCode);
-  }
   AnnounceDataConversion(oldRecordSize);
   Crt::ClrScr();
   Say(23, 2, 10, 4, " Creating New Data and Index Files ");
@@ -351,7 +360,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
     Crt::WriteAt(17, 23, "  Can't find data file.  I'm quitting now.  ");
     Crt::WriteAt(26, 20, kPressKeyBox);
     WaitForKey();
-    EndProgram(0);
+    EndProgram(ExitCode::kFilesMissing);
   }
   const int64_t records = old.Size() / static_cast<int64_t>(oldRecordSize);
   MakeNewDocketFiles();
@@ -365,6 +374,8 @@ void ConvertDocketFile(size_t oldRecordSize) {
   Say(30, 6, 14, "Working on record ");
 
   std::vector<uint8_t> buf(oldRecordSize);
+  // The keys go into the indexes all at once when every record is across.
+  DocketKeySorts keys;
   int32_t count = 0, converted = 0, deleted = 0;
   long long repaired = 0;
   int failure = 0;
@@ -385,8 +396,11 @@ void ConvertDocketFile(size_t oldRecordSize) {
     const DocketRecordBytes bytes = EncodeDocketEntry(entry);
     int32_t at = 0;
     AddRec(DocketFile, at, bytes.data());
-    // A key already present (the same attorney named twice) is no failure.
-    if ((stored = AccessOk)) AddKeysOfEntry(at, entry);
+    // A key given twice (the same attorney named twice) is stored once.
+    if ((stored = AccessOk)) keys.Add(at, entry);
+  }
+  if (failure == 0 && stored) {
+    for (DocketIndexId id : kDocketIndexes) keys.Build(id, DocketIndexFile(id));
   }
   if (failure != 0 || !stored) {
     CloseNewDocketFiles(false);
@@ -576,6 +590,7 @@ int RunConverter() {
   InitRecordManager();
   Crt::Reset();
   if (!ShowWelcome()) return 0;
+  StopOnNamesThatAreNoFiles();
 
   Crt::ClrScr();
   const char release = DetectDataRelease();

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     Crt::TextColor(7);
     Crt::WriteAt(28, 16, "Press any key to continue");
     if (Con().ReadKey() == 0) Con().ReadKey();
-    EndProgram(0);
+    EndProgram(ExitCode::kInUse);
   }
   SetStopHandler(StopConverter);
   MarkDocketOpen();

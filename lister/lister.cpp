@@ -1,11 +1,14 @@
 #include "lister/lister.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "lister/options.h"
 #include "shared/calendar/date_settings.h"
+#include "shared/calendar/date_text.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
@@ -28,7 +31,6 @@
 namespace {
 
 constexpr int kFileNotFound = 2;
-constexpr int kDamagedIndexCode = 1006;  // the record manager's "Index File is damaged"
 
 void TakeOptions(int argc, const char* const* argv) {
   // A display of fewer than eight colours stands for the monochrome video mode.
@@ -42,10 +44,16 @@ void TakeOptions(int argc, const char* const* argv) {
   ListerRules = true;
 }
 
+// Where a refusal is told: in a message box on the screen, or on standard error when the
+// report is printed without a terminal.
+bool gUnattended = false;
+
 // A name that is there as something other than a plain file: said, and the end.
 [[noreturn]] void EndNotAFile(const std::string& name) {
-  MessageBox(NotAFileText(name));
-  SetCursor(true);
+  if (!gUnattended) {
+    MessageBox(NotAFileText(name));
+    SetCursor(true);
+  }
   EndWithFailure(kNotAFileCode, NotAFileText(name));
 }
 
@@ -57,13 +65,18 @@ void TakeOptions(int argc, const char* const* argv) {
   MarkDocketOpen();
   const std::string text =
       std::string(kDueDateIndexName) + " is damaged. Start wxbdesk to repair it.";
-  MessageBox(text);
-  SetCursor(true);
-  EndWithFailure(kDamagedIndexCode, text);
+  if (!gUnattended) {
+    MessageBox(text);
+    SetCursor(true);
+  }
+  // Like a docket not closed properly, it waits for the desk's check.
+  EndWithFailure(ExitCode::kNotClosed, text);
 }
 
 bool OpenListerFiles() {
-  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  // The lister only reads: a docket on a read-only share, or one the user may only read,
+  // lists as any other.
+  OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) {
     if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
     return false;
@@ -72,11 +85,12 @@ bool OpenListerFiles() {
   // entry whose own key it is, and every live entry there.
   if (TheFiles().Exists(kDueDateIndexName) && !DocketIndexMatches(DocketIndexId::DueDate))
     EndDamagedIndex();
-  OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
+  OpenIndexForReading(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
-  const bool notAFile = AccessStatus == kNotAFileCode;
+  const int16_t status = AccessStatus;
   CloseFile(DocketFile);
-  if (notAFile) EndNotAFile(kDueDateIndexName);
+  if (status == kNotAFileCode) EndNotAFile(kDueDateIndexName);
+  AccessStatus = status;  // for the message: why the index did not open
   return false;
 }
 
@@ -107,29 +121,38 @@ bool ReadConfiguration() {
   }
 }
 
-}  // namespace
+int Refuse(std::string_view boxText, std::string_view plainText, int exitCode) {
+  if (gUnattended) {
+    std::fprintf(stderr, "wxblist: %.*s\n", static_cast<int>(plainText.size()), plainText.data());
+  } else {
+    MessageBox(boxText);
+    SetCursor(true);
+  }
+  return exitCode;
+}
 
-int RunLister(int argc, const char* const* argv) {
-  SetFatalReportScreen(ShowFatalBox);
-  InitRecordManager();
-  TakeOptions(argc, argv);
-  SetCursor(false);
-
+// The steps before the list: the lock, the check that the docket was closed, the files.
+// Answers -1 when the docket is open for listing, else the exit code to end with.
+int OpenDocketForListing() {
   // The desk or the converter may be changing the files under us.
   if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     if (DocketLockNotAFile()) EndNotAFile(kDocketLockName);
+    if (gUnattended) {
+      const std::string holder = DocketLockHolder();
+      return Refuse("", DocketLockRefusalText() + (holder.empty() ? "" : " " + holder),
+                    DocketLockExitCode());
+    }
     ShowDocketLockRefusal();
     SetCursor(true);
-    return 0;
+    return DocketLockExitCode();
   }
   // A desk program that stopped without closing the files may have left an index half
   // changed; the desk checks and repairs it at its next start. Until then the list could
   // miss an entry, so none is shown.
-  if (DocketMarkedOpen()) {
-    MessageBox("The docket wasn't closed properly. Start wxbdesk once to check it.");
-    SetCursor(true);
-    return 0;
-  }
+  if (DocketMarkedOpen())
+    return Refuse("The docket wasn't closed properly. Start wxbdesk once to check it.",
+                  "the docket wasn't closed properly; start wxbdesk once to check it.",
+                  ExitCode::kNotClosed);
   SetStopHandler([] {
     if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
     CloseOpenDocketFiles();
@@ -137,13 +160,49 @@ int RunLister(int argc, const char* const* argv) {
   });
 
   if (!OpenListerFiles()) {
-    Crt::GotoXY(22, 12);
-    SetColors(10, 0);
-    Crt::Write(std::string(36, ' '));
-    MessageBox("Data files missing. Punting now.");
-    SetCursor(true);
-    return 0;
+    if (!gUnattended) {
+      Crt::GotoXY(22, 12);
+      SetColors(10, 0);
+      Crt::Write(std::string(36, ' '));
+    }
+    const std::string missing =
+        AccessStatus == kFileNotFound
+            ? "the docket files are missing (WXBFIL.DAT, WXBFIL.IXD)"
+            : "the docket files cannot be read (error " + std::to_string(AccessStatus) + ")";
+    return Refuse("Data files missing. Punting now.", missing + " here.", ExitCode::kFilesMissing);
   }
+  return -1;
+}
+
+void CloseListerFiles() {
+  CloseFile(DocketFile);
+  CloseIndex(DueDateIndex);
+}
+
+// Stands in for the terminal when the report is printed unattended: nothing is shown,
+// and a question that should not come (every refusal is checked before) is answered
+// with Esc, which declines.
+class UnattendedConsole : public Console {
+ public:
+  void Bell() override {}
+  void Tone(int, int) override {}
+  void Delay(int) override {}
+  int ColorCount() const override { return 16; }
+
+ protected:
+  Key WaitKey() override { return {27, 0, false}; }
+  bool KeyReady() override { return false; }
+};
+
+}  // namespace
+
+int RunLister(int argc, const char* const* argv) {
+  gUnattended = false;
+  SetFatalReportScreen(ShowFatalBox);
+  InitRecordManager();
+  TakeOptions(argc, argv);
+  SetCursor(false);
+  if (int code = OpenDocketForListing(); code >= 0) return code;
 
   bool haveConfig = ReadConfiguration();
   if (haveConfig && PrinterReady()) {
@@ -167,8 +226,7 @@ int RunLister(int argc, const char* const* argv) {
   if (st.printWanted) PrintReport(st);
   HoldPrinterOutput = false;
 
-  CloseFile(DocketFile);
-  CloseIndex(DueDateIndex);
+  CloseListerFiles();
   UnlockDocket();
   std::string notice = "the printer did not take the report";
   const int code = st.printWanted ? SendHeldReport(notice) : ClosePrinter();
@@ -179,5 +237,66 @@ int RunLister(int argc, const char* const* argv) {
   Crt::ClrScr();
   SetCursor(true);
   if (code != 0 && code != kPrintCommandStopped) EndWithFailure(code, notice);
+  return 0;
+}
+
+int PrintListUnattended(int argc, const char* const* argv) {
+  static UnattendedConsole console;
+  SetConsole(&console);
+  gUnattended = true;
+  // No screen to show the fatal report on: its two lines go to standard error.
+  SetFatalReportScreen(
+      +[](std::string_view codeLine, std::string_view info, std::string_view fileName) {
+        std::string line(codeLine);
+        if (!fileName.empty()) line += " in " + std::string(fileName);
+        std::fprintf(stderr, "wxblist: %s; %.*s\n", line.c_str(), static_cast<int>(info.size()),
+                     info.data());
+      });
+  InitRecordManager();
+  TakeOptions(argc, argv);
+  if (int code = OpenDocketForListing(); code >= 0) return code;
+
+  // A missing configuration is not made here (nobody to ask): the report goes out
+  // without printer codes, as after a declined offer.
+  ConfigRecord rec;
+  if (int code = ReadConfigFile(rec); code == 0) {
+    ListerConfig = rec;
+    DateSeparator = ListerConfig.Item(Cfg::DateSeparator).view();
+  } else if (code == kNotAFileCode) {
+    EndNotAFile(kConfigFileName);
+  } else if (code != kFileNotFound) {
+    EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
+  }
+  std::string formFeed, pageEnd, setup;
+  if (BuildPrinterTexts(ListerConfig, formFeed, pageEnd, setup) == kFaultyConfigValue) {
+    CloseListerFiles();
+    return Refuse("", "faulty value in the configuration table (printer codes).",
+                  ExitCode::kFaultyConfig);
+  }
+  if (const std::string problem = PrinterProblem(); !problem.empty()) {
+    CloseListerFiles();
+    return Refuse("", "the printer is not ready: " + problem + ".", ExitCode::kPrinterNotReady);
+  }
+
+  ListingState st;
+  SetRangeEnd(st);
+  if (!FindRange(st)) {
+    CloseListerFiles();
+    std::printf("wxblist: nothing is due up to %s; nothing printed.\n",
+                ShortDateText(st.EndKey.view().substr(1)).str().c_str());
+    return 0;
+  }
+  // As on the screen: the report into memory, the docket let go, then the printer.
+  HoldPrinterOutput = true;
+  PrintReport(st);
+  HoldPrinterOutput = false;
+  CloseListerFiles();
+  UnlockDocket();
+  std::string notice = "the printer did not take the report";
+  if (const int code = SendHeldReport(notice)) {
+    if (code == kPrintCommandStopped)
+      return Refuse("", "printing stopped: the print command was ended.", code);
+    EndWithFailure(code, notice);
+  }
   return 0;
 }

@@ -5,3 +5,9 @@
 // set-up, the screen list, the printed report, closing. Answers the exit code of an
 // orderly end (0); failures end the program through EndProgram.
 int RunLister(int argc, const char* const* argv);
+
+// The report printed as Y after the list prints it, with no terminal and no key: for a
+// morning report from cron. Refusals (the docket in use or not closed, files missing,
+// the printer not ready, faulty printer codes) are told on standard error and end with
+// their exit code; an empty range prints nothing and answers 0.
+int PrintListUnattended(int argc, const char* const* argv);

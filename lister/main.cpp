@@ -14,16 +14,23 @@ int main(int argc, char** argv) {
   if (int code = ReadCommandLine(ListerCommandLine(req), argc, argv, std::cout, std::cerr);
       code >= 0)
     return code;
-  // The calendar file is made without a terminal, so that it runs from cron or a script.
+  // The calendar file and the unattended report are made without a terminal, so that
+  // they run from cron or a script.
   if (req.calendar) return RunCalendarExport(req);
-  if (!StartTerminal()) return 1;
+  std::vector<const char*> old{argv[0]};
+  for (const std::string& a : req.oldArgs) old.push_back(a.c_str());
+  if (req.print) {
+    SetExitHandler([](int) {
+      if (!FailureNotice.empty()) std::fprintf(stderr, "wxblist: %s\n", FailureNotice.c_str());
+    });
+    return PrintListUnattended(static_cast<int>(old.size()), old.data());
+  }
+  if (!StartTerminal()) return ExitCode::kNoTerminal;
   // A failure ends the program from deep inside; by the time this runs the terminal is
   // back as it was, so the notice stays readable.
   SetExitHandler([](int) {
     if (!FailureNotice.empty()) std::fprintf(stderr, "wxblist: %s\n", FailureNotice.c_str());
   });
-  std::vector<const char*> old{argv[0]};
-  for (const std::string& a : req.oldArgs) old.push_back(a.c_str());
   int code = RunLister(static_cast<int>(old.size()), old.data());
   StopTerminal();
   return code;

@@ -57,7 +57,8 @@ std::string TakeRemind(std::string_view v, std::vector<int>& out) {
 ProgramCommandLine ListerCommandLine(ListerRequest& req) {
   ProgramCommandLine cl;
   cl.program = "wxblist";
-  cl.synopsis = "[d<days>] [m] [--ics FILE [--attorney XYZ] [--remind N,...]] [--docket DIR]";
+  cl.synopsis =
+      "[d<days>] [m] [--print | --ics FILE [--attorney XYZ] [--remind N,...]] [--docket DIR]";
   cl.purpose = "Lists the docket due up to today plus the days given, on the screen and printed.";
   cl.options = {
       {"--ics", "", "FILE", "write what is due from today as an iCalendar file (-: stdout)",
@@ -81,10 +82,16 @@ ProgramCommandLine ListerCommandLine(ListerRequest& req) {
          req.remindGiven = true;
          return TakeRemind(v, req.remindDays);
        }},
+      {"--print", "", "", "print the report without a terminal or a key (for cron), then end",
+       [&req](std::string_view) -> std::string {
+         req.print = true;
+         return {};
+       }},
   };
   cl.check = [&req]() -> std::string {
     if (!req.calendar && (!req.attorney.empty() || req.remindGiven))
       return "--attorney and --remind go with --ics";
+    if (req.print && req.calendar) return "--print and --ics are done one at a time";
     return {};
   };
   cl.positional = [&req](std::string_view arg) -> std::string {

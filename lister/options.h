@@ -31,6 +31,7 @@ struct ListerRequest {
   std::string attorney;               // --attorney, upper case; empty: every attorney
   std::vector<int> remindDays{7, 1};  // --remind; empty: no reminders
   bool remindGiven = false;
+  bool print = false;  // --print: the report without a terminal
 };
 
 // The lister's option table; the options fill req. Add an option here (and to the man

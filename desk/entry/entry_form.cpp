@@ -136,7 +136,10 @@ void EditEntry(DocketEntry& entry, uint8_t& key, const FormExtras* extras) {
           if (key == 17) {
             codePick(entry, key);
             DrawEntryForm();
-            if (entry.Client.empty()) {
+            // Leaving the code pick (Esc, or no codes on file) goes back to the client
+            // field; it is no request to leave the form.
+            if (entry.Client.empty() || key == 27) {
+              if (!entry.Client.empty()) ShowEntry(entry);
               key = 9;
               field = last;  // the move below brings the cursor back to the client
             } else {

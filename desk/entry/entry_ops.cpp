@@ -12,6 +12,7 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -84,8 +85,10 @@ void AddEntry(const DocketEntry& entry, int32_t& recordNumber) {
   DocketRecordBytes bytes = EncodeDocketEntry(stored);
   AddRec(DocketFile, recordNumber, bytes.data());
   AddKeysOfEntry(recordNumber, stored);
-  CloseDocket();
-  OpenDocketFilesStep();
+  // On disk before the user goes on, without closing and reopening the five files; the
+  // colours are put back as a close would.
+  FlushDocketFiles();
+  SetColors(NormalColors.fg, NormalColors.bg);
 }
 
 void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {
@@ -205,10 +208,15 @@ void StepBack(char order, int32_t& recordNumber) {
   StepWrapping(order, recordNumber, PrevKey, key);
 }
 
+void LocateInOrder(char order, int32_t recordNumber, IndexKey& key) {
+  if (IndexFile* ix = IndexOfOrder(order)) LocateKey(*ix, recordNumber, key);
+}
+
 void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber) {
   IndexFile* ix = IndexOfOrder(order);
   if (!ix) return;
   const int32_t wanted = recordNumber;
+  // The entry's own key in the order: with its record number it names one item.
   IndexKey value;
   switch (order) {
     case 'C':
@@ -218,14 +226,20 @@ void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber) {
       value = DueDateKeyOf(entry);
       break;
     case 'A':
-      value = entry.Attorneys[0];
+      value = AttorneySlotKey(entry, 0);
       break;
     default:
-      value = entry.RefNo;
+      value = RefNoKey(entry.RefNo.view());
       break;
   }
-  int32_t found = 0;
   IndexKey key = value;
+  LocateKey(*ix, wanted, key);
+  if (AccessOk) return;
+
+  // Not under its own key: an index that does not match the entry. The whole order is
+  // walked for the record, from the first entry at or above the value.
+  int32_t found = 0;
+  key = value;
   SearchKey(*ix, found, key);
   if (!AccessOk) {
     // Nothing at or above the value: the walk starts over at the first entry.

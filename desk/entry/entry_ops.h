@@ -6,8 +6,9 @@
 #include "shared/docket/docket_entry.h"
 #include "shared/records/index_file.h"
 
-// Stores a new entry with all its keys; its record number comes back. The docket files
-// are closed and reopened, so everything is on disk and no index has a position.
+// Stores a new entry with all its keys; its record number comes back. Everything is on
+// disk when it returns, the files stay open, no index has a position, and the normal
+// colours are set (as closing the docket files sets them).
 void AddEntry(const DocketEntry& entry, int32_t& recordNumber);
 // Rewrites the record and replaces only the keys whose fields changed. When the old
 // reference was empty and the reference changed, oldEntry.RefNo receives BlankKey.
@@ -34,6 +35,10 @@ void PrevInOrder(char order, int32_t& recordNumber, IndexKey& key);
 // the order holds no entry at all.
 void StepForward(char order, int32_t& recordNumber);
 void StepBack(char order, int32_t& recordNumber);
-// Puts the order's position on this entry (recordNumber is the one wanted). Stops after
-// one full round with AccessOk false when the order does not hold it.
+// Puts the order's position on the item (key, recordNumber) in one descent; AccessOk false
+// (and no position) when the order does not hold it.
+void LocateInOrder(char order, int32_t recordNumber, IndexKey& key);
+// Puts the order's position on this entry (recordNumber is the one wanted), found by its
+// own key in that order. When the index does not hold it there, the order is walked; that
+// stops after one full round with AccessOk false when the order does not hold it at all.
 void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber);

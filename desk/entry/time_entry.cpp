@@ -35,6 +35,11 @@ int DigitsValue(std::string_view text) {
   return v;
 }
 
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
 char ProposedLetter(int hour) {
   return hour < 7 ? 'P' : 'A';
 }
@@ -61,7 +66,10 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
     if (t.size() > 4) minutes = t.substr(4, 2);
   }
 
-  int hourValue = 0;
+  // A stored time keeps its letter unless its hour is changed: only a new hour gets the
+  // proposal (7-12 morning, 1-6 afternoon).
+  const int storedHour = letter.empty() ? -1 : DigitsValue(Trimmed(hour.view()));
+  int hourValue = storedHour < 0 ? 0 : storedHour;
   int part = 1;
   while (true) {
     if (part == 1) {
@@ -98,7 +106,8 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
       SetColors(at.shownFg, at.shownBg);
       Crt::WriteAt(at.x + 3, at.row, minutes.view());
     } else {
-      letter = std::string(1, ProposedLetter(hourValue));
+      if (letter.empty() || hourValue != storedHour)
+        letter = std::string(1, ProposedLetter(hourValue));
       while (true) {
         SetReverseColors(at.editFg, at.editBg);
         EditField(letter, 1, at.x + 6, at.row, kExitKeys, key);
@@ -129,7 +138,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
     minutes = "00";
     Crt::WriteAt(at.x + 3, at.row, minutes.view());
   }
-  if (letter.empty()) {
+  if (letter.empty() || (hourValue != storedHour && storedHour >= 0)) {
     letter = std::string(1, ProposedLetter(hourValue));
     Crt::WriteAt(at.x + 6, at.row, letter.view());
   }

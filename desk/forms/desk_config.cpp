@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shared/calendar/closed_days.h"
+#include "shared/platform/files.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -18,7 +19,9 @@ void LoadClosedDays() {
   const int rc = ReadClosedDays(days);
   ExtraClosedDays = days;
   // Due dates moved without the office's closures would be wrong without a word.
-  if (rc != 0)
+  if (rc == kNotAFileCode)
+    MessageBox(NotAFileText(kClosedDaysFile) + " Its closed days are not counted.");
+  else if (rc != 0)
     MessageBox(std::string("I can't read ") + kClosedDaysFile + " (error " + std::to_string(rc) +
                "). Its closed days are not counted.");
 }

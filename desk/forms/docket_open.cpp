@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void CannotOpen(const char* name) {
   CloseOpenDocketFiles();
   MessageBox(std::string("I can't open ") + name + ". Check it, then start again.");
-  EndProgram(0);
+  EndProgram(ExitCode::kCannotWrite);
 }
 }  // namespace
 
@@ -28,7 +28,7 @@ void OpenDocketFilesStep() {
                            kRefNoIndexName}) {
     if (files.NotAFile(name)) {
       MessageBox(NotAFileText(name) + " Check it, then start again.");
-      EndProgram(0);
+      EndProgram(kNotAFileCode);
     }
   }
   bool dataThere = files.Exists(kDocketDataName);
@@ -46,7 +46,7 @@ void OpenDocketFilesStep() {
   if (!dataThere) {
     // A new data file would hide the loss of every entry behind the surviving indexes.
     MessageBox("WXBFIL.DAT is missing. Restore it, then start again.");
-    EndProgram(0);
+    EndProgram(ExitCode::kFilesMissing);
   }
 
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);

@@ -126,9 +126,13 @@ class Browser {
 
   bool PositionOn(const Line& line) {
     IndexKey key = line.key;
+    LocateInOrder(order_, line.record, key);
+    if (AccessOk) return true;
+    // A damaged index may hold the item elsewhere: equal keys come in record-number
+    // order, and the wanted one is looked for among them.
+    key = line.key;
     int32_t record = 0;
     SearchInOrder(key, order_, record);
-    // Equal keys come in record-number order; the wanted one is among them.
     while (AccessOk && key == line.key) {
       if (record == line.record) return true;
       NextInOrder(order_, record, key);

@@ -7,6 +7,7 @@
 #include "shared/docket/chain_file.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/files.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
 #include "shared/screen/menus.h"
@@ -279,6 +280,10 @@ void EditChainForms() {
   int bar = 0;
   while (true) {
     const ChainForms forms = ReadChainForms();
+    if (forms.State == ChainFileState::NotAFile) {
+      MessageBox(NotAFileText(kChainFileName));
+      return;
+    }
     uint8_t key = 0;
     if (!RunList(forms, true, bar, key)) return;
     const bool writable = forms.State != ChainFileState::WrongSize;
@@ -312,6 +317,10 @@ void EditChainForms() {
 
 bool PickChainForm(ChainForm& form) {
   const ChainForms forms = ReadChainForms();
+  if (forms.State == ChainFileState::NotAFile) {
+    MessageBox(NotAFileText(kChainFileName));
+    return false;
+  }
   if (forms.State == ChainFileState::WrongSize) {
     MessageBox("WXBCHAIN.DAT isn't in the current layout.  Run the converter first.");
     return false;

@@ -36,7 +36,9 @@ bool AskCutOff(DateText& cutOff) {
   uint8_t key = 0;
   SetCursor(true);
   do {
-    EnterDate(cutOff, 37, 3, 11, 1, "CDT", key);
+    // The cut-off lies behind: a month and day still to come this year mean last year's,
+    // never entries not yet due.
+    EnterDate(cutOff, 37, 3, 11, 1, "CDT", key, {YearGuess::OnOrBefore, {}});
   } while (key != 27 && cutOff.empty());
   SetCursor(false);
   HelpContext = savedContext;
@@ -51,7 +53,7 @@ std::vector<int32_t> EntriesDueBefore(const DateText& cutOff) {
   const int32_t count = FileRecordCount(DocketFile);
   DocketEntry entry;
   for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
+    if (RecordIsFree(DocketFile, r)) continue;
     GetEntry(r, entry);
     if (IsCalendarDate(entry.DueDate.view()) && DateBefore(entry.DueDate.view(), cutOff.view()))
       found.push_back(r);

@@ -359,7 +359,8 @@ void ReservedDatesScreen() {
   size_t i = 0;
   for (;;) {
     uint8_t key = 0;
-    EnterDate(dates[i], colOf(i) + 4, rowOf(i), 11, 1, "RDT", key);
+    // A day is reserved ahead: a month and day already past this year mean next year.
+    EnterDate(dates[i], colOf(i) + 4, rowOf(i), 11, 1, "RDT", key, {YearGuess::OnOrAfter, {}});
     show(i);
     if (key == 27) {
       if (LeaveUnsaved(dates != original)) break;

@@ -42,7 +42,7 @@ int FileSend(std::string_view bytes) {
   return code;
 }
 
-const ReportOutput kFileOutput{FileReady, FileSend, "the listing file"};
+const ReportOutput kFileOutput{FileReady, FileSend, "the listing file", [] { return true; }};
 
 std::string Upper(std::string_view s) {
   return UpperCaseText(s).str();
@@ -62,17 +62,21 @@ void DrawRangeWindow() {
 
 void WriteDate(int row, std::string_view date) {
   SetColors(14, 1);
-  Crt::WriteAt(10, row, std::string(ShortDateText(date).view()) + "        ");
+  // The field's own width: the hint beside it stays.
+  const std::string shown(ShortDateText(date).view());
+  Crt::WriteAt(10, row, shown + std::string(8 - std::min<size_t>(8, shown.size()), ' '));
 }
 
 // The range typed into the open window; false on Esc.
 bool AskRange(DateText& from, DateText& to) {
   while (true) {
     uint8_t key = 0;
-    EnterDate(from, 10, 4, 4, 3, "RDT", key);
+    // A start near today; an end on or after the start (or today), so that a month and
+    // day in the new year after one in December mean the coming January.
+    EnterDate(from, 10, 4, 4, 3, "RDT", key, {YearGuess::Nearest, {}});
     if (key == KeyCode::Esc) return false;
     WriteDate(4, from.empty() ? "" : from.view());
-    EnterDate(to, 10, 6, 4, 3, "RDT", key);
+    EnterDate(to, 10, 6, 4, 3, "RDT", key, {YearGuess::OnOrAfter, from.view()});
     if (key == KeyCode::Esc) return false;
     if (to.empty()) {
       PString<6> today;
@@ -109,7 +113,10 @@ uint8_t AskOutput() {
 
 // The job goes out now: the desk runs on after the report.
 void FinishPrinting() {
-  if (int code = ClosePrinter())
+  const int code = ClosePrinter();
+  if (code == kPrintCommandStopped)
+    MessageBox("Printing stopped: the print command was ended.");
+  else if (code != 0)
     MessageBox("The printer didn't take the report (error " + std::to_string(code) + ").");
 }
 

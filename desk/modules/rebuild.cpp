@@ -44,7 +44,7 @@ int32_t CopyLiveRecords(DataFile& from) {
   const int32_t live = UsedRecordCount(from);
   int32_t copied = 0;
   for (int32_t r = 1; r < count; ++r) {
-    if (from.freeRecords.count(r)) continue;
+    if (RecordIsFree(from, r)) continue;
     GetRec(from, r, bytes.data());
     bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;  // the link of a live entry
     int32_t to = 0;
@@ -73,13 +73,18 @@ bool OpenDocketDataOnly() {
 void RebuildAllDocketIndexes() {
   OpenProgress("Rebuilding the indexes");
   ShowProgress(1, Count(UsedRecordCount(DocketFile), "entry", "entries"));
-  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
-    const DocketIndexInfo& index = DocketIndex(kDocketIndexes[i]);
-    ShowProgress(static_cast<int>(i) + 3, std::string(index.title) + "...");
-    RebuildDocketIndex(index.id);
-    FlushIndex(*index.file);
-    ShowProgress(static_cast<int>(i) + 3, std::string(index.title) + " done");
-  }
+  // One pass over the data file gathers the keys of all four.
+  RebuildDocketIndexes(
+      {true, true, true, true},
+      [](DocketIndexId id) {
+        const DocketIndexInfo& index = DocketIndex(id);
+        ShowProgress(static_cast<int>(id) + 3, std::string(index.title) + "...");
+      },
+      [](DocketIndexId id) {
+        const DocketIndexInfo& index = DocketIndex(id);
+        FlushIndex(*index.file);
+        ShowProgress(static_cast<int>(id) + 3, std::string(index.title) + " done");
+      });
   CloseProgress();
 }
 
@@ -113,7 +118,7 @@ void RebuildDataFileModule(char mode) {
     return;
   }
   DataFile old;
-  OpenFile(old, kOldDataName, kDocketEntrySize);
+  OpenFileForReading(old, kOldDataName, kDocketEntrySize);  // only copied from
   if (!AccessOk) {
     files.Rename(kOldDataName, kDocketDataName);
     MessageBox("I can't open OLDFIL.DAT. Nothing changed.");

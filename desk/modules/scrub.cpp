@@ -80,7 +80,7 @@ void ScrubDataFilesModule() {
   const int32_t count = FileRecordCount(DocketFile);
   std::array<uint8_t, kDocketEntrySize> bytes{};
   for (int32_t r = 1; r < count && !stopped; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
+    if (RecordIsFree(DocketFile, r)) continue;
     GetRec(DocketFile, r, bytes.data());
     DocketEntry entry;
     const bool lengthsOk = DecodeDocketEntry(bytes.data(), entry);

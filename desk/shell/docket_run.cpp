@@ -50,6 +50,11 @@ bool ShowCheckProgress(int64_t done, int64_t total) {
   return true;
 }
 
+// "1 record", "2 records".
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // What a repair found and did, one line each, and where the copies are.
 void ShowRepairReport(const std::vector<std::string>& lines) {
   const int height = static_cast<int>(lines.size()) + 4;
@@ -117,7 +122,7 @@ void CheckAfterEarlierRun() {
     CloseFile(DocketFile);
     gKeepMarker = true;
     MessageBox("The check was stopped, so the docket can't be used. I'll check it next time.");
-    EndProgram(0);
+    EndProgram(ExitCode::kNotClosed);
   }
   if (check.Sound() && !remade) {
     CloseFile(DocketFile);
@@ -154,21 +159,23 @@ void CheckAfterEarlierRun() {
   std::vector<std::string> lines{kept + " kept."};
   if (remade) lines.push_back("WXBFIL.DAT was cut inside its header: made anew.");
   if (!check.strayRecords.empty())
-    lines.push_back(std::to_string(check.strayRecords.size()) +
-                    " records held no entry: set aside.");
+    lines.push_back(
+        Counted(static_cast<int64_t>(check.strayRecords.size()), "record held", "records held") +
+        " no entry: set aside.");
   int64_t dropped = 0;
   int unreadable = 0;
   for (int64_t d : check.droppedIndexEntries) {
     if (d < 0) ++unreadable;
     if (d > 0) dropped += d;
   }
-  if (dropped) lines.push_back(std::to_string(dropped) + " index entries named no entry: dropped.");
+  if (dropped)
+    lines.push_back(Counted(dropped, "index entry", "index entries") + " named no entry: dropped.");
   if (unreadable)
     lines.push_back(std::to_string(unreadable) + (unreadable == 1
                                                       ? " index could not be read: made anew."
                                                       : " indexes could not be read: made anew."));
   if (check.BlankCount())
-    lines.push_back(std::to_string(check.BlankCount()) + " blank records freed.");
+    lines.push_back(Counted(check.BlankCount(), "blank record", "blank records") + " freed.");
   if (!savedIn.empty()) lines.push_back("Copies of the damaged files are in " + savedIn + ".");
   ShowRepairReport(lines);
 }
@@ -191,7 +198,7 @@ void WatchDocketLock() {
   gAbandoned = true;
   MessageBox("Another program has this docket now (WXBFIL.LCK was removed). I stop here.");
   watching = false;
-  EndProgram(0);
+  EndProgram(ExitCode::kInUse);
 }
 
 void BeginDocketRun() {
@@ -199,9 +206,11 @@ void BeginDocketRun() {
   const bool stoppedBefore = DocketMarkedOpen();
   // Without the marker a crash could go unnoticed next time; the desk does not run blind.
   if (int rc = MarkDocketOpen()) {
-    MessageBox("I can't write " + std::string(kDocketMarkerName) + " here (error " +
-               std::to_string(rc) + "). I quit.");
-    EndProgram(0);
+    // Access denied: a read-only share or a user with read rights only.
+    MessageBox(rc == 5 ? std::string("I can only read this docket (error 5). I quit.")
+                       : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
+                             std::to_string(rc) + "). I quit.");
+    EndProgram(ExitCode::kCannotWrite);
   }
   if (stoppedBefore) CheckAfterEarlierRun();
 }

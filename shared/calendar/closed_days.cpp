@@ -46,7 +46,8 @@ std::vector<uint8_t> EncodeClosedDays(const std::vector<ExtraClosedDay>& days) {
 int ReadClosedDays(std::vector<ExtraClosedDay>& days) {
   days.clear();
   Files& fs = TheFiles();
-  if (!fs.Exists(kClosedDaysFile)) return 0;
+  // Missing: no closed days; something else under the name is no file to read them from.
+  if (!fs.Exists(kClosedDaysFile)) return fs.NotAFile(kClosedDaysFile) ? kNotAFileCode : 0;
   Files::Handle h;
   if (int rc = fs.Open(kClosedDaysFile, OpenMode::ReadOnly, h)) return rc;
   uint8_t table[kClosedDays * kClosedDayRecordBytes] = {};

@@ -6,6 +6,8 @@
 #include "shared/calendar/date_settings.h"
 #include "shared/calendar/holidays.h"
 #include "shared/calendar/reserved_dates.h"
+#include "shared/calendar/year_guess.h"
+#include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
@@ -121,8 +123,18 @@ int ParseDateText(std::string_view typed, DateText& date) {
     if (q < 2 || q > 3) return 1;
     std::string day = PadTwo(rest.substr(0, q - 1));
     rest = rest.substr(q);
-    if (rest.size() < 2) return 1;
-    digits = std::string(rest.substr(0, 2)) + month + day;
+    // Two digits, or the year in full; anything else would be read as some other year.
+    std::string year;
+    if (rest.size() == 2) {
+      year = std::string(rest);
+    } else if (rest.size() == 4 && AllDigits(rest)) {
+      const int yy = WindowYearOfFull(std::stoi(std::string(rest)));
+      if (yy < 0) return 1;
+      year = PadTwo(std::to_string(yy));
+    } else {
+      return 1;
+    }
+    digits = year + month + day;
   }
   if (!AllDigits(digits)) return 1;
   date = DateText(digits);
@@ -148,43 +160,77 @@ bool CheckDateRange(std::string_view date) {
   return bad;
 }
 
+namespace {
+// Completes what was typed: a day alone takes the month and year of `base`; a month and
+// day without a year get one by the rule. A typed year is left as it is.
+std::string CompleteTyped(std::string t, std::string_view base, std::string_view today,
+                          const YearRule& rule) {
+  const std::string sep(DateSeparator.view());
+  if ((t.size() == 1 || t.size() == 2) && SeparatorAt(t) == 0)
+    return NoLeadingZero(base.substr(2, 2)) + sep + NoLeadingZero(t) + sep +
+           std::string(base.substr(0, 2));
+  const size_t first = SeparatorAt(t);
+  if (first == 0) return t;
+  const size_t second = SeparatorAt(std::string_view(t).substr(first));
+  if (second != 0 && first + second < t.size()) return t;  // a year is there
+  std::string_view monthPart = std::string_view(t).substr(0, first - 1);
+  std::string_view dayPart = std::string_view(t).substr(first);
+  if (second != 0) dayPart = dayPart.substr(0, second - 1);
+  const auto number = [](std::string_view s) {
+    return !s.empty() && s.size() <= 2 && AllDigits(s) ? std::stoi(std::string(s)) : 0;
+  };
+  const int year = GuessYear(number(monthPart), number(dayPart), today, rule);
+  const std::string yy = {static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
+  return t + (second != 0 ? yy : sep + yy);
+}
+
+// The field is two columns wider than a short date while typing, so that a year can be
+// typed in full; the two cells beneath are put back afterwards.
+struct WideField {
+  int col, row, width;
+  uint8_t saved[2][2] = {};
+  WideField(int c, int r) : col(c), row(r) {
+    width = Crt::WinX1() + c + 8 <= Crt::WinX2() ? 10 : 8;
+    for (int i = 0; i < width - 8; ++i) {
+      saved[i][0] = Con().CharAt(AbsCol(i), AbsRow());
+      saved[i][1] = Con().AttrAt(AbsCol(i), AbsRow());
+    }
+  }
+  int AbsCol(int i) const { return Crt::WinX1() + col - 1 + 8 + i; }
+  int AbsRow() const { return Crt::WinY1() + row - 1; }
+  void Restore() const {
+    for (int i = 0; i < width - 8; ++i)
+      Con().PutCell(AbsCol(i), AbsRow(), saved[i][0], saved[i][1]);
+  }
+};
+}  // namespace
+
 void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_view code,
-               uint8_t& exitKey) {
+               uint8_t& exitKey, const YearRule& rule) {
   const uint8_t savedContext = HelpContext;
   if (HelpContext == 'M' || HelpContext == 'X' || HelpContext == 'Z') code = "LDT";
   const bool due = code == "DDT";
+  // Only a due date has a fixed rule; the other fields say what they mean.
+  const YearRule yearRule = due ? YearRule{} : rule;
   HelpContext = 'N';
 
   const DateText start = date;
-  PString<8> typed = date.empty() ? PString<8>() : ShortDateText(date.view());
+  PString<10> typed = date.empty() ? PString<10>() : PString<10>(ShortDateText(date.view()).view());
   const CharSet exits{5, 9, 13, 24, 26, 27};
-  const std::string sep(DateSeparator.view());
+  const WideField field(col, row);
   DateText entered;
   for (;;) {
     SetReverseColors(fg, bg);
-    EditField(typed, 8, col, row, exits, exitKey);
+    EditField(typed, field.width, col, row, exits, exitKey);
+    field.Restore();
     if (exitKey == FieldKey::Esc) {
       HelpContext = savedContext;
       return;
     }
     const DateText today = Today();
-    std::string t(typed.view());
-    if ((t.size() == 1 || t.size() == 2) && SeparatorAt(t) == 0) {
-      std::string_view base = start.empty() ? today.view() : start.view();
-      t = NoLeadingZero(base.substr(2, 2)) + sep + NoLeadingZero(t) + sep +
-          std::string(base.substr(0, 2));
-    }
-    if (!t.empty() && t.size() <= 6 && SeparatorAt(t) != 0) {
-      int16_t ty, tm, td;
-      SplitDate(today.view(), ty, tm, td);
-      std::string_view monthPart = std::string_view(t).substr(0, SeparatorAt(t) - 1);
-      int typedMonth =
-          AllDigits(monthPart) && !monthPart.empty() ? std::stoi(std::string(monthPart)) : 0;
-      int year = ty;
-      if (due && typedMonth < tm) year = (ty + 1) % 100;
-      std::string yy = {static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
-      t += t.back() == sep[0] ? yy : sep + yy;
-    }
+    std::string t =
+        CompleteTyped(std::string(typed.view()), start.empty() ? today.view() : start.view(),
+                      today.view(), yearRule);
     typed = t;
 
     bool good;

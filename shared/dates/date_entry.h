@@ -9,6 +9,7 @@
 #include "shared/calendar/date_moves.h"
 #include "shared/calendar/date_text.h"
 #include "shared/calendar/reserved_dates.h"
+#include "shared/calendar/year_guess.h"
 
 // Moves a due date that falls on a closed day to the nearest business day in
 // MoveDirection ("F" forward, anything else back), shows where it went and lets "N" put
@@ -32,8 +33,10 @@ bool CheckDateRange(std::string_view date);
 // date (past and reserved questions, month/day rolls into next year, closed-day move),
 // "LDT" empty means today, "RDT" empty clears the date; other codes refuse an empty
 // entry. Esc leaves the date as it came in. `exitKey` is the key that ended the editing.
+// A month and day typed without a year get one by `rule` (a due date always by its own:
+// next year for a month before this month). A year may be typed in full (1/5/2027).
 void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_view code,
-               uint8_t& exitKey);
+               uint8_t& exitKey, const YearRule& rule = {YearGuess::Nearest, {}});
 
 // Adds `amount` of unit "D", "W", "M" or "Y" to the date, refusing subtractions beyond 30000
 // days, 1188 months or 99 years, then checks the due date. Other units leave the date as

@@ -30,6 +30,10 @@ ChainForms ReadChainForms() {
   ChainForms out;
   Files& fs = TheFiles();
   Files::Handle h;
+  if (fs.NotAFile(kChainFileName)) {
+    out.State = ChainFileState::NotAFile;
+    return out;
+  }
   if (!fs.Exists(kChainFileName) || fs.Open(kChainFileName, OpenMode::ReadOnly, h) != 0) {
     return out;
   }

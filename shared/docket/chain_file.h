@@ -12,6 +12,7 @@ enum class ChainFileState {
   Sound,      // a whole number of forms (an empty file included)
   WrongSize,  // not a whole number of forms: an earlier release's file or damage; no
               // form is read from it and it is never written
+  NotAFile,   // a folder, a pipe or a link to nothing under the name: never written
 };
 
 struct ChainForms {

@@ -52,7 +52,7 @@ void ArchiveRemovedEntry(const DocketEntry& entry, std::string_view removedDate)
 std::vector<int32_t> ArchivedRecords() {
   std::vector<int32_t> out;
   for (int32_t r = FileRecordCount(ArchiveFile) - 1; r >= 1; --r)
-    if (!ArchiveFile.freeRecords.count(r)) out.push_back(r);
+    if (!RecordIsFree(ArchiveFile, r)) out.push_back(r);
   return out;
 }
 

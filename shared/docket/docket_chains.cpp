@@ -16,14 +16,10 @@ std::string ChainDateOrderKey(const DateText& date, const PString<6>& time) {
 std::vector<ChainMember> ChainMembers(uint32_t chain) {
   std::vector<ChainMember> out;
   if (chain == 0) return out;
-  const int32_t count = FileRecordCount(DocketFile);
-  DocketEntry entry;
-  for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
-    GetEntry(r, entry);
+  ForEachDocketRecord([&](int32_t r, const DocketEntry& entry) {
     std::optional<ChainLink> link = ReadChainLink(entry);
     if (link && link->Chain == chain) out.push_back({r, entry, *link});
-  }
+  });
   std::stable_sort(out.begin(), out.end(), [](const ChainMember& a, const ChainMember& b) {
     const std::string ka = ChainDateOrderKey(a.Entry.DueDate, a.Entry.DueTime);
     const std::string kb = ChainDateOrderKey(b.Entry.DueDate, b.Entry.DueTime);
@@ -34,15 +30,10 @@ std::vector<ChainMember> ChainMembers(uint32_t chain) {
 
 uint32_t NewChainNumber() {
   uint32_t highest = 0;
-  const int32_t count = FileRecordCount(DocketFile);
-  DocketEntry entry;
-  for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
-    GetEntry(r, entry);
-    if (std::optional<ChainLink> link = ReadChainLink(entry)) {
+  ForEachDocketRecord([&](int32_t, const DocketEntry& entry) {
+    if (std::optional<ChainLink> link = ReadChainLink(entry))
       highest = std::max(highest, link->Chain);
-    }
-  }
+  });
   return highest + 1;
 }
 

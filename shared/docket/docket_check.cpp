@@ -25,7 +25,7 @@ bool Same(const IndexEntry& a, const IndexEntry& b) {
 }
 
 bool IsFree(int32_t r) {
-  return DocketFile.freeRecords.count(r) > 0;
+  return RecordIsFree(DocketFile, r);
 }
 
 bool AllZero(const uint8_t* bytes) {
@@ -212,12 +212,15 @@ void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIn
   for (int32_t r : check.blankRecords) DeleteRec(DocketFile, r);
   for (int32_t r : check.strayRecords) DeleteRec(DocketFile, r);
   FlushFile(DocketFile);
-  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) {
-    if (check.indexMatches[i]) continue;
-    if (progress) progress(kDocketIndexes[i]);
-    RebuildDocketIndex(kDocketIndexes[i]);
-    CloseIndex(DocketIndexFile(kDocketIndexes[i]));
-  }
+  std::array<bool, 4> rebuild{};
+  for (size_t i = 0; i < std::size(kDocketIndexes); ++i) rebuild[i] = !check.indexMatches[i];
+  // One pass over the data file for all the indexes that need it.
+  RebuildDocketIndexes(
+      rebuild,
+      [&](DocketIndexId id) {
+        if (progress) progress(id);
+      },
+      [](DocketIndexId id) { CloseIndex(DocketIndexFile(id)); });
   AccessOk = true;
 }
 

@@ -1,5 +1,6 @@
 #include "shared/docket/docket_files.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <string>
@@ -91,24 +92,93 @@ void AddKeysOfEntry(int32_t recordNumber, const DocketEntry& entry) {
   }
 }
 
-void RebuildDocketIndex(DocketIndexId id) {
-  MakeDocketIndex(id);
-  IndexFile& ix = DocketIndexFile(id);
-  int32_t count = FileRecordCount(DocketFile);
+namespace {
+// Scratch files of the key sorts, beside the docket and erased when the sort is done.
+const char* ScratchName(DocketIndexId id) {
+  switch (id) {
+    case DocketIndexId::Client:
+      return "WXBSORT.TMC";
+    case DocketIndexId::DueDate:
+      return "WXBSORT.TMD";
+    case DocketIndexId::Attorney:
+      return "WXBSORT.TMY";
+    case DocketIndexId::RefNo:
+      break;
+  }
+  return "WXBSORT.TMR";
+}
+constexpr size_t kRecordsPerRead = 256;
+}  // namespace
+
+DocketKeySorts::DocketKeySorts(std::array<bool, 4> chosen) {
+  for (DocketIndexId id : kDocketIndexes) {
+    const size_t i = static_cast<size_t>(id);
+    if (chosen[i])
+      sorters_[i] =
+          std::make_unique<KeySorter>(DocketIndexKeyLength(id), kDuplicates != 0, ScratchName(id));
+  }
+}
+
+void DocketKeySorts::Add(int32_t recordNumber, const DocketEntry& entry) {
+  const std::vector<DocketKey> keys = KeysOfEntry(entry);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    KeySorter* sorter = sorters_[static_cast<size_t>(keys[k].index)].get();
+    if (!sorter) continue;
+    // A key given twice for one entry (the same initials in two attorney fields) is
+    // stored once.
+    bool again = false;
+    for (size_t j = 0; j < k && !again; ++j)
+      again = keys[j].index == keys[k].index && keys[j].key == keys[k].key;
+    if (!again) sorter->Add(IndexKey(keys[k].key), recordNumber);
+  }
+}
+
+void DocketKeySorts::Build(DocketIndexId id, IndexFile& ix) {
+  if (KeySorter* sorter = sorters_[static_cast<size_t>(id)].get()) BuildIndex(ix, *sorter);
+}
+
+void DocketKeySorts::Merge(DocketIndexId id,
+                           const std::function<void(const IndexKey&, int32_t)>& out) {
+  if (KeySorter* sorter = sorters_[static_cast<size_t>(id)].get()) sorter->Merge(out);
+}
+
+void ForEachDocketRecord(const std::function<void(int32_t, const DocketEntry&)>& visit) {
+  const int32_t count = FileRecordCount(DocketFile);
+  std::vector<uint8_t> bytes(kRecordsPerRead * kDocketEntrySize);
   DocketEntry entry;
-  for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;  // deleted: its slot is on the free chain
-    DocketRecordBytes bytes{};
-    GetRec(DocketFile, r, bytes.data());
-    // A blank slot or garbage is no entry and has no keys.
-    if (!IsSoundDocketEntry(bytes.data(), entry)) continue;
-    for (const DocketKey& k : KeysOfEntry(entry)) {
-      if (k.index != id) continue;
-      IndexKey key(k.key);
-      AddKey(ix, r, key);
+  for (int32_t first = 1; first < count; first += static_cast<int32_t>(kRecordsPerRead)) {
+    const int32_t n = std::min<int32_t>(static_cast<int32_t>(kRecordsPerRead), count - first);
+    GetRecs(DocketFile, first, n, bytes.data());
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t r = first + i;
+      if (RecordIsFree(DocketFile, r)) continue;  // deleted: its slot is on the free chain
+      // A blank slot or garbage is no entry and has no keys.
+      if (!IsSoundDocketEntry(bytes.data() + static_cast<size_t>(i) * kDocketEntrySize, entry))
+        continue;
+      visit(r, entry);
     }
   }
+}
+
+void RebuildDocketIndexes(std::array<bool, 4> chosen,
+                          const std::function<void(DocketIndexId)>& before,
+                          const std::function<void(DocketIndexId)>& after) {
+  DocketKeySorts sorts(chosen);
+  ForEachDocketRecord([&](int32_t r, const DocketEntry& entry) { sorts.Add(r, entry); });
+  for (DocketIndexId id : kDocketIndexes) {
+    if (!chosen[static_cast<size_t>(id)]) continue;
+    if (before) before(id);
+    MakeDocketIndex(id);
+    sorts.Build(id, DocketIndexFile(id));
+    if (after) after(id);
+  }
   AccessOk = true;
+}
+
+void RebuildDocketIndex(DocketIndexId id) {
+  std::array<bool, 4> chosen{};
+  chosen[static_cast<size_t>(id)] = true;
+  RebuildDocketIndexes(chosen);
 }
 
 void ResetDocketFiles() {

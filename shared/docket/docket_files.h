@@ -1,11 +1,15 @@
 // The docket file set: WXBFIL.DAT and its four indexes, open for the run of a program.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "shared/docket/docket_entry.h"
 #include "shared/docket/docket_keys.h"
 #include "shared/records/data_file.h"
+#include "shared/records/index_build.h"
 #include "shared/records/index_file.h"
 
 inline constexpr char kDocketDataName[] = "WXBFIL.DAT";
@@ -78,7 +82,34 @@ void GetEntry(int32_t recordNumber, DocketEntry& entry);
 void PutEntry(int32_t recordNumber, const DocketEntry& entry);
 // Adds every key of the entry to the open indexes, as for a new entry.
 void AddKeysOfEntry(int32_t recordNumber, const DocketEntry& entry);
-// Empties one index and fills it with the keys of every live entry of DocketFile.
+
+// The index keys of many entries gathered for the chosen indexes (client, due date,
+// attorney, reference), sorted within a fixed amount of memory, then given back per index
+// in index order: for building whole indexes and for checking them.
+class DocketKeySorts {
+ public:
+  explicit DocketKeySorts(std::array<bool, 4> chosen = {true, true, true, true});
+  // Every key of the entry, cut to its index's key length, once per entry.
+  void Add(int32_t recordNumber, const DocketEntry& entry);
+  // Fills the index (open and just made) with the keys gathered for it.
+  void Build(DocketIndexId id, IndexFile& ix);
+  // The keys gathered for the index, in its order; they are given up as they go.
+  void Merge(DocketIndexId id, const std::function<void(const IndexKey&, int32_t)>& out);
+
+ private:
+  std::array<std::unique_ptr<KeySorter>, 4> sorters_;
+};
+
+// Every entry of DocketFile (a record on no free chain holding a sound entry), in record
+// order, read many at a time.
+void ForEachDocketRecord(const std::function<void(int32_t, const DocketEntry&)>& visit);
+// Empties the chosen indexes and fills them from one pass over DocketFile: the keys of
+// every entry, sorted, each tree built bottom-up. Each index is
+// left open; before and after (may be empty) are told each index in turn.
+void RebuildDocketIndexes(std::array<bool, 4> chosen,
+                          const std::function<void(DocketIndexId)>& before = {},
+                          const std::function<void(DocketIndexId)>& after = {});
+// The same for one index.
 void RebuildDocketIndex(DocketIndexId id);
 
 // The descriptors back to their start-up state (tests). Files still open are not closed.

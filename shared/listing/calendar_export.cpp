@@ -61,8 +61,13 @@ bool HasAttorney(const std::array<std::string, 3>& attorneys, const std::string&
          std::find(attorneys.begin(), attorneys.end(), initials) != attorneys.end();
 }
 
+// A live entry's first four bytes are 0; a free record's hold its chain link, never 0.
+// (The lister does not read the whole free chain.)
 bool LiveRecord(int32_t r) {
-  return r >= 1 && r < FileRecordCount(DocketFile) && !DocketFile.freeRecords.count(r);
+  if (r < 1 || r >= FileRecordCount(DocketFile)) return false;
+  DocketEntry e;
+  GetEntry(r, e);
+  return e.RecordLink == 0;
 }
 
 icaltimetype DateValue(const Civil& c) {

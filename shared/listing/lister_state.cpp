@@ -1,5 +1,6 @@
 #include "shared/listing/lister_state.h"
 
+#include "shared/platform/cp437.h"
 #include "shared/platform/printer.h"
 #include "shared/platform/program.h"
 
@@ -9,7 +10,8 @@ std::string PageEndCode;
 std::string FormFeedText;
 std::string FailureNotice;
 bool HoldPrinterOutput = false;
-const ReportOutput kPrinterOutput{PrinterReady, PrinterSend, "the printer"};
+const ReportOutput kPrinterOutput{PrinterReady, PrinterSend, "the printer", PrinterTakesUtf8,
+                                  PrinterProblem};
 ReportOutput ReportTarget = kPrinterOutput;
 
 namespace {
@@ -35,6 +37,11 @@ void PrintText(std::string_view bytes) {
   if (int code = ReportTarget.send(bytes))
     EndWithFailure(code, std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
                              "); the report is not complete.");
+}
+
+std::string ReportText(std::string_view text) {
+  if (ReportTarget.utf8 && ReportTarget.utf8()) return Cp437ToUtf8(text);
+  return std::string(text);
 }
 
 int SendHeldOutput() {

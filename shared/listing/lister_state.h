@@ -28,6 +28,11 @@ struct ReportOutput {
   bool (*ready)();
   int (*send)(std::string_view bytes);
   const char* name;  // for the failure notice
+  // True when the destination takes text as UTF-8 (a file, a command); unset or false:
+  // the stored bytes as they are (a device).
+  bool (*utf8)() = nullptr;
+  // What keeps the destination from being ready, for the not-ready box.
+  std::string (*problem)() = nullptr;
 };
 extern const ReportOutput kPrinterOutput;
 extern ReportOutput ReportTarget;
@@ -38,6 +43,9 @@ void PrintText(std::string_view bytes);
 // without it. The set-up codes of the start go to the printer with the report, and a run
 // that prints no report starts no print job (and leaves a printer file as it was).
 extern bool HoldPrinterOutput;
+// Report text (an entry's fields) in the form the destination takes: UTF-8 for a file or
+// a command, the stored bytes for a device.
+std::string ReportText(std::string_view text);
 // Sends what was kept back; 0 or the code of the failure (nothing more is sent then).
 int SendHeldOutput();
 // The text followed by CR LF.

@@ -31,6 +31,11 @@ bool BeyondEnd(const IndexKey& key, const ListingState& st) {
 
 void PositionOn(ListingState& st, const IndexMarker& m) {
   st.current.key = m.key;
+  st.current.record = m.record;
+  LocateKey(DueDateIndex, m.record, st.current.key);
+  if (AccessOk) return;
+  // Not where its key says: the walk from the first of its equal keys.
+  st.current.key = m.key;
   SearchKey(DueDateIndex, st.current.record, st.current.key);
   while (AccessOk && !(st.current == m)) NextKey(DueDateIndex, st.current.record, st.current.key);
 }

@@ -45,6 +45,11 @@ bool printWaitShown = false;
 // A print command that keeps the report waiting: said, with Esc to end it. A stop request
 // ends it too; the request is then served by the caller.
 bool WaitOnPrintCommand(int elapsedMs) {
+  if (elapsedMs < 0) {  // the wait is over
+    if (printWaitShown) CloseWindow();
+    printWaitShown = false;
+    return true;
+  }
   if (StopRequested()) return false;
   if (!printWaitShown) {
     DefineWindow(kPrintWaitWindow, 17, 10, 63, 15, 2, 1, 14);
@@ -76,10 +81,6 @@ int SendHeldReport(std::string& notice) {
     if (code != 0 && code != kPrintCommandStopped)
       notice = "the printer did not take the report (error " + std::to_string(code) + ").";
   }
-  if (printWaitShown) {
-    CloseWindow();
-    printWaitShown = false;
-  }
   CloseWindow();
   return code;
 }
@@ -90,6 +91,14 @@ bool WaitForPrinter() {
     OpenWindow(kNotReadyWindow);
     SetLetterColor(11, false);
     Crt::WriteAt(6, 2, "Your printer is not ready.");
+    if (ReportTarget.problem) {
+      // What is wrong, as far as the box has room: the end of a long path says most.
+      std::string why = ReportTarget.problem();
+      if (why.size() > 35) why = "..." + why.substr(why.size() - 32);
+      SetLetterColor(14, false);
+      Crt::WriteAt(2 + static_cast<int>(35 - why.size()) / 2, 3, why);
+      SetLetterColor(11, false);
+    }
     Crt::WriteAt(8, 4, "Please turn it on now.");
     Crt::WriteAt(4, 6, "Then press any key to continue.");
     SetLetterColor(14, false);
@@ -183,7 +192,8 @@ void PrintReport(ListingState& st) {
   while (true) {
     StepForward(st);
     ReadCurrentEntry(st);
-    for (const std::string& line : PrintedEntryLines(st.entry, st.current.record)) PrintLine(line);
+    for (const std::string& line : PrintedEntryLines(st.entry, st.current.record))
+      PrintLine(ReportText(line));
     ++st.shown;
     if (!st.MoreEntries) {
       PrintTrailer("Completed");

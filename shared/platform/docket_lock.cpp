@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/platform/files.h"
+#include "shared/platform/program.h"
 
 namespace {
 // Open-file-description locks go with this open of the file, not with the process, so
@@ -332,6 +333,10 @@ std::string DocketLockRefusalText() {
       break;
   }
   return kDocketInUseText;
+}
+
+int DocketLockExitCode() {
+  return gRefusal == DocketLockRefusal::CannotOpen ? ExitCode::kCannotWrite : ExitCode::kInUse;
 }
 
 std::string DocketLockHolder() {

@@ -44,6 +44,9 @@ bool DocketLockNotAFile();  // DocketLockRefused() == NotAFile
 int DocketLockOpenError();
 // What to tell the user when LockDocket answered false, in one line.
 std::string DocketLockRefusalText();
+// The exit code of a program that ends on the refusal: in use, or the lock file not to be
+// opened (ExitCode::kInUse, kCannotWrite).
+int DocketLockExitCode();
 // Who had the docket when LockDocket was turned away, as one line ("The docket is busy:
 // wxbdesk by jb on ws3 since 12/23/26 09:14."); empty when that is not known.
 std::string DocketLockHolder();

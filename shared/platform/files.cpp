@@ -224,6 +224,7 @@ std::vector<std::string> PosixFiles::List() {
 
 int FaultyFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
   if (failOpenCode) return failOpenCode;
+  if (readOnlyMedium && mode != OpenMode::ReadOnly) return 5;
   return inner_.Open(name, mode, h);
 }
 

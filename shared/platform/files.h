@@ -87,12 +87,13 @@ class FaultyFiles : public Files {
  public:
   explicit FaultyFiles(Files& inner) : inner_(inner) {}
 
-  int failWriteAt = 0;      // 0: never
-  int failWriteCode = 101;  // code answered by the failing write
-  int64_t diskBudget = -1;  // bytes that still fit; -1: unlimited
-  int shortReadAt = 0;      // 0: never; that read returns half of what was asked
-  int shortWriteAt = 0;     // 0: never; that write puts down its first half and answers 101
-  int failOpenCode = 0;     // every Open answers this code when not 0
+  int failWriteAt = 0;          // 0: never
+  int failWriteCode = 101;      // code answered by the failing write
+  int64_t diskBudget = -1;      // bytes that still fit; -1: unlimited
+  int shortReadAt = 0;          // 0: never; that read returns half of what was asked
+  int shortWriteAt = 0;         // 0: never; that write puts down its first half and answers 101
+  int failOpenCode = 0;         // every Open answers this code when not 0
+  bool readOnlyMedium = false;  // a read-only share: only opens for reading succeed
   int writes = 0, reads = 0;
 
   int Open(const std::string& name, OpenMode mode, Handle& h) override;

@@ -39,17 +39,23 @@ bool inWait = false;  // a wait under way: one started meanwhile (a stop) does n
 class Wait {
  public:
   Wait() : nested_(inWait), start_(std::chrono::steady_clock::now()) { inWait = true; }
-  ~Wait() { inWait = nested_; }
+  ~Wait() {
+    inWait = nested_;
+    if (told_ && waitHook) waitHook(-1);  // the wait is over
+  }
   bool GoOn() const {
     if (nested_) return false;
     const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - start_)
                                         .count());
-    return ms < kQuietWaitMs || !waitHook || waitHook(ms);
+    if (ms < kQuietWaitMs || !waitHook) return true;
+    told_ = true;
+    return waitHook(ms);
   }
 
  private:
   bool nested_;
+  mutable bool told_ = false;
   std::chrono::steady_clock::time_point start_;
 };
 
@@ -104,30 +110,55 @@ bool CommandFound(const std::string& commandLine) {
   }
 }
 
-bool PathWritableNow(const std::string& path) {
-  if (path.empty()) return false;
+// Devices live under /dev; nothing is ever created there (a missing printer is not
+// ready, never a new plain file).
+bool IsDevicePath(const std::string& path) {
+  return path.rfind("/dev/", 0) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Why the path cannot take the report now; empty when it can.
+std::string PathProblem(const std::string& path) {
+  if (path.empty()) return "no printer named";
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode)) return path + " is a folder";
+    if (IsDevicePath(path) && !S_ISCHR(st.st_mode)) return path + " is not a device";
     // Opening without creating or emptying anything; a device that is busy or offline,
     // or a pipe nobody reads, refuses here.
     int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return path + ": " + std::strerror(errno);
     close(fd);
-    return true;
+    return {};
   }
-  if (errno != ENOENT) return false;
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         access(dir.c_str(), W_OK | X_OK) == 0;
+  if (errno != ENOENT) return path + ": " + std::strerror(errno);
+  if (IsDevicePath(path)) return "no device " + path;
+  const std::string dir = FolderOf(path);
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no folder " + dir;
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in the folder " + dir;
+  return {};
+}
+
+std::string CommandProblem(const std::string& commandLine) {
+  std::string word = commandLine.substr(0, commandLine.find_first_of(" \t"));
+  if (word.empty()) return "no command named";
+  if (CommandFound(commandLine)) return {};
+  if (word.find('/') != std::string::npos) return "no program " + word;
+  return "no command " + word + " on PATH";
 }
 
 int OpenPath(const std::string& path) {
   struct stat st {};
   int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // A plain file holds this run's output only; a device is written as it is.
-  if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) flags |= O_CREAT | O_TRUNC;
+  // A plain file holds this run's output only; a device is written as it is, and a
+  // missing one is never made.
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (IsDevicePath(path) && (!exists || !S_ISCHR(st.st_mode))) return 2;
+  if (!exists || S_ISREG(st.st_mode)) flags |= O_CREAT | O_TRUNC;
   int fd = open(path.c_str(), flags, 0644);
   if (fd < 0) return DosCodeFromErrno(errno, true);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -204,10 +235,21 @@ PrinterDestination CurrentPrinterDestination() {
   return {false, "/dev/lp0"};
 }
 
-bool PrinterReady() {
-  if (job.fd >= 0) return true;
+std::string PrinterProblem() {
+  if (job.fd >= 0) return {};
   PrinterDestination dest = CurrentPrinterDestination();
-  return dest.command ? CommandFound(dest.text) : PathWritableNow(dest.text);
+  return dest.command ? CommandProblem(dest.text) : PathProblem(dest.text);
+}
+
+bool PrinterReady() {
+  return PrinterProblem().empty();
+}
+
+bool PrinterTakesUtf8() {
+  PrinterDestination dest = CurrentPrinterDestination();
+  if (dest.command) return true;
+  struct stat st {};
+  return !(stat(dest.text.c_str(), &st) == 0 && S_ISCHR(st.st_mode));
 }
 
 bool PrinterOpen() {

@@ -19,8 +19,12 @@ struct PrinterDestination {
 PrinterDestination CurrentPrinterDestination();
 
 // The printer can take output now: the job is open, the path can be opened for writing
-// (a file that does not exist yet, in a writable folder), or the command can be found.
+// (a file that does not exist yet, in a writable folder; a device under /dev must exist
+// and be a character device), or the command can be found.
 bool PrinterReady();
+// What stands in the way, naming the destination ("no command lp on PATH", "no folder
+// /x", "no device /dev/lp0"); empty when the printer is ready.
+std::string PrinterProblem();
 
 // Sends bytes to the printer, opening the job first when needed. Answers 0 or a DOS-style
 // error code (101 write fault, 5 access denied, 2 not found, 160 the command could not
@@ -31,6 +35,10 @@ int PrinterSend(std::string_view bytes);
 // 0, or 160 when the command failed. Nothing happens when no job is open.
 int ClosePrinter();
 
+// The destination is a file or a command, which take text as UTF-8; a device gets the
+// PC character set's bytes as they are stored.
+bool PrinterTakesUtf8();
+
 // A job is open.
 bool PrinterOpen();
 
@@ -40,6 +48,7 @@ inline constexpr int kPrintCommandStopped = 161;
 
 // Told, several times a second, while a print command has kept the program waiting for
 // more than a moment (not taking the report, or not finishing); elapsedMs since the wait
-// began. Answering false ends the command. Empty: the program waits as long as it takes.
+// began. Answering false ends the command. Once a wait it was told of is over it is told
+// -1. Empty: the program waits as long as it takes.
 using PrinterWaitHook = bool (*)(int elapsedMs);
 void SetPrinterWaitHook(PrinterWaitHook hook);

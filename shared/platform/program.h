@@ -7,6 +7,22 @@
 
 [[noreturn]] void EndProgram(int exitCode);
 
+// Exit codes of the three programs, so that a script can tell a failure from success and
+// one failure from another. A failure on another file (configuration, codes, help
+// pages, the printer) ends with that failure's DOS code instead (2-17, 100-162).
+namespace ExitCode {
+inline constexpr int kOk = 0;
+inline constexpr int kNoTerminal = 1;        // not started: no terminal to run in
+inline constexpr int kUsage = 2;             // a mistake on the command line
+inline constexpr int kNotClosed = 65;        // not closed properly, or an index damaged
+inline constexpr int kFilesMissing = 66;     // docket files missing
+inline constexpr int kInUse = 69;            // someone else is using the docket
+inline constexpr int kCannotWrite = 73;      // the docket can only be read, or not opened
+inline constexpr int kFatal = 74;            // the fatal error report (DIVURIR.ERR)
+inline constexpr int kPrinterNotReady = 75;  // wxblist --print: the printer is not ready
+inline constexpr int kFaultyConfig = 78;     // wxblist --print: faulty printer codes
+}  // namespace ExitCode
+
 // Run by EndProgram before the exit, most recent first (the terminal backend puts its
 // restore here).
 void AddExitHook(std::function<void()> hook);

@@ -1,5 +1,6 @@
 #include "shared/records/access.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -140,7 +141,21 @@ void FatalAccessError(int32_t recordNumber, std::string_view fileName) {
       break;
   }
   if (gFatalScreen) gFatalScreen(std::to_string(AccessStatus) + message, info, name);
-  EndProgram(0);
+  // A failure, whatever the screen showed: a script must not take it for success.
+  EndProgram(ExitCode::kFatal);
+}
+
+int PageStackSetting() {
+  const char* text = std::getenv("WXB_PAGE_SLOTS");
+  if (!text || !*text) return kPageStackSlots;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*end != '\0' || n < kMinPageSlots || n > kMaxPageSlots) return kPageStackSlots;
+  return static_cast<int>(n);
+}
+
+void InitRecordManager() {
+  InitRecordManager(PageStackSetting());
 }
 
 void InitRecordManager(int pageSlots) {
@@ -191,7 +206,7 @@ void EnsureStarted() {
     // Keep the status of the operation that is starting.
     bool ok = AccessOk;
     int16_t status = AccessStatus;
-    ReservePageStack(kPageStackSlots);
+    ReservePageStack(PageStackSetting());
     gWorkBuffer.assign(kWorkBufferSize, 0);
     WorkBuffer = gWorkBuffer.data();
     AccessOk = ok;

@@ -46,13 +46,24 @@ inline constexpr int16_t kDataDamaged = 1007;
 std::string_view AccessErrorText(int code);
 
 // Starts the record manager: status cleared, routine names empty, page stack of
-// pageSlots slots (29 normally, never fewer than kMinPageSlots) and WorkBuffer reserved. Without
-// the memory for them the fatal report runs with code 1005. Call once at program start; calling
+// pageSlots slots (never fewer than kMinPageSlots) and WorkBuffer reserved. Without the
+// memory for them the fatal report runs with code 1005. Call once at program start; calling
 // again starts over (slots of indexes still open are dropped unwritten).
-inline constexpr int kPageStackSlots = 29;
+//
+// Pages are about 2 KB: the default of 1,024 slots (some 2.3 MB) holds the upper levels of
+// a large docket's four indexes and a bulk load's working set; 29 slots, the smallest stack
+// the programs were first sized for, stays sound and is covered by the tests.
+inline constexpr int kPageStackSlots = 1024;
+inline constexpr int kSmallPageStackSlots = 29;
 // Fewest slots the index operations work with (a repair holds three pages at once).
 inline constexpr int kMinPageSlots = 3;
-void InitRecordManager(int pageSlots = kPageStackSlots);
+inline constexpr int kMaxPageSlots = 65536;
+// The page stack size setting: WXB_PAGE_SLOTS when it is a number from kMinPageSlots to
+// kMaxPageSlots, else kPageStackSlots.
+int PageStackSetting();
+void InitRecordManager(int pageSlots);
+// With the setting's size.
+void InitRecordManager();
 
 // Bytes the record manager may reserve at start; -1 = as much as the system gives. Lets a
 // test show the start-up report for too little memory.
@@ -63,8 +74,9 @@ extern int64_t RecordMemoryLimit;
 // status and names cleared, RecordMemoryLimit unlimited.
 void ResetRecordManager();
 
-// The fatal error report: DIVURIR.ERR, then the report's screen, then exit code 0. The
-// code is AccessStatus; an empty file name leaves out the File and Record lines.
+// The fatal error report: DIVURIR.ERR, then the report's screen, then the exit with
+// ExitCode::kFatal. The code is AccessStatus; an empty file name leaves out the File and
+// Record lines.
 [[noreturn]] void FatalAccessError(int32_t recordNumber, std::string_view fileName);
 
 // The report's screen, which each program installs (the record manager draws nothing):

@@ -1,5 +1,6 @@
 #include "shared/records/data_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -64,14 +65,18 @@ void ResetDescriptor(DataFile& f) {
   f.RootPage = 0;
   f.RecordSize = 0;
   f.RecordCount = 0;
-  f.freeRecords.clear();
+  f.recordState.clear();
+  f.chainRead = false;
   f.isIndex = false;
+  f.readOnly = false;
 }
 
-bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize) {
+bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly) {
   f.name = std::string(name);
   f.RecordSize = recordSize;
-  AccessStatus = static_cast<int16_t>(TheFiles().Open(f.name, OpenMode::ReadWrite, f.handle));
+  f.readOnly = readOnly;
+  AccessStatus = static_cast<int16_t>(
+      TheFiles().Open(f.name, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite, f.handle));
   AccessOk = AccessStatus == 0;
   if (!AccessOk) return false;
   f.open = true;
@@ -108,29 +113,78 @@ void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode) {
   f.RecordSize = stored;
   if (stored != recordSize) Fail(f, 0, mismatchCode);
 
-  // The free chain is walked once so that a damaged one (a link outside the file, a
-  // cycle, a count that does not agree) is caught before a record is handed out twice.
+  // Only what the header itself says is checked here; the chain is checked as it is used.
   if (f.FreeCount < 0 || f.FreeCount > f.RecordCount - 1) Fail(f, 0, DamageCode(f));
+  if (f.FreeCount == 0 ? f.FreeHead != -1 : f.FreeHead < 1 || f.FreeHead >= f.RecordCount)
+    Fail(f, f.FreeHead, DamageCode(f));
+}
+
+namespace {
+uint8_t StateOf(const DataFile& f, int32_t r) {
+  return r >= 0 && static_cast<size_t>(r) < f.recordState.size() ? f.recordState[r]
+                                                                 : kRecordUnknown;
+}
+void SetState(DataFile& f, int32_t r, uint8_t state) {
+  const size_t at = static_cast<size_t>(r);
+  if (at >= f.recordState.size()) {
+    // Grows with the file, never record by record.
+    if (at >= f.recordState.capacity())
+      f.recordState.reserve(std::max<size_t>(
+          {at + 1, static_cast<size_t>(f.RecordCount) + 1, f.recordState.capacity() * 2}));
+    f.recordState.resize(at + 1, kRecordUnknown);
+  }
+  f.recordState[static_cast<size_t>(r)] = state;
+}
+bool KnownLive(const DataFile& f, int32_t r) {
+  const uint8_t state = StateOf(f, r);
+  return state == kRecordLive || (f.chainRead && state != kRecordFree);
+}
+// A chain link that may stand in a free record: another record of the file, or -1 at
+// the end of the chain (when no free record is left after this one).
+bool SoundLink(const DataFile& f, int32_t from, int32_t link, int32_t freeAfter) {
+  if (link == -1) return freeAfter == 0;
+  return freeAfter > 0 && link >= 1 && link < f.RecordCount && link != from && !KnownLive(f, link);
+}
+}  // namespace
+
+bool KnownFree(const DataFile& f, int32_t r) {
+  return StateOf(f, r) == kRecordFree;
+}
+
+void ReadFreeChain(DataFile& f) {
+  if (f.chainRead) return;
+  std::vector<uint8_t> onChain(static_cast<size_t>(f.RecordCount), 0);
   int32_t r = f.FreeHead;
   for (int32_t n = 0; n < f.FreeCount; ++n) {
-    if (r < 1 || r >= f.RecordCount || !f.freeRecords.insert(r).second) Fail(f, r, DamageCode(f));
+    if (r < 1 || r >= f.RecordCount || onChain[static_cast<size_t>(r)] ||
+        StateOf(f, r) == kRecordLive)
+      Fail(f, r, DamageCode(f));
+    onChain[static_cast<size_t>(r)] = 1;
     GetRec(f, r, WorkBuffer);
     r = GetLE32(WorkBuffer);
   }
   if (r != -1) Fail(f, r, DamageCode(f));
+  f.recordState.assign(static_cast<size_t>(f.RecordCount), kRecordUnknown);
+  for (size_t i = 0; i < onChain.size(); ++i)
+    if (onChain[i]) f.recordState[i] = kRecordFree;
+  f.chainRead = true;
 }
 
 int32_t TakeRecordNumber(DataFile& f) {
-  if (f.FreeHead == -1) return f.RecordCount++;
+  if (f.FreeHead == -1) {
+    SetState(f, f.RecordCount, kRecordLive);
+    return f.RecordCount++;
+  }
   int32_t r = f.FreeHead;
+  if (r < 1 || r >= f.RecordCount || f.FreeCount < 1 || KnownLive(f, r)) Fail(f, r, DamageCode(f));
   GetRec(f, r, WorkBuffer);
-  f.freeRecords.erase(r);
-  f.FreeHead = GetLE32(WorkBuffer);
+  const int32_t next = GetLE32(WorkBuffer);
+  // A link overwritten since the record was freed (a free record written as data) would
+  // hand out a live record next time.
+  if (!SoundLink(f, r, next, f.FreeCount - 1)) Fail(f, r, DamageCode(f));
+  f.FreeHead = next;
   --f.FreeCount;
-  // A link overwritten since the open (a free record written as data) would hand out a
-  // live record next time.
-  bool sound = f.FreeHead == -1 ? f.FreeCount == 0 : f.freeRecords.count(f.FreeHead) == 1;
-  if (!sound) Fail(f, r, DamageCode(f));
+  SetState(f, r, kRecordLive);
   // The header goes first: stopped before the record is written, the file has a slot
   // that is on no chain, never a chain head naming a live record.
   WriteHeader(f);
@@ -167,22 +221,41 @@ void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize) {
   AccessOk = true;
 }
 
-void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize) {
-  RoutineScope scope("OpenFile");
+namespace {
+void OpenData(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly) {
   EnsureStarted();
   CloseIfOpen(f);
   ResetDescriptor(f);
-  if (!OpenExisting(f, name, recordSize)) return;
+  if (!OpenExisting(f, name, recordSize, readOnly)) return;
   AccessStatus = CheckSize(recordSize);
   CheckStatus(f, 0);
   ReadHeader(f, recordSize, RecordCode::kRecordSizeMismatch);
   AccessOk = true;
+}
+}  // namespace
+
+void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize) {
+  RoutineScope scope("OpenFile");
+  OpenData(f, name, recordSize, false);
+}
+
+void OpenFileForReading(DataFile& f, std::string_view name, uint16_t recordSize) {
+  RoutineScope scope("OpenFile");
+  OpenData(f, name, recordSize, true);
 }
 
 void CloseFile(DataFile& f) {
   RoutineScope scope("CloseFile");
   EnsureStarted();
   if (!f.open) Fail(f, 0, 103);
+  if (f.readOnly) {
+    UnregisterOpen(f);
+    f.open = false;
+    AccessStatus = static_cast<int16_t>(TheFiles().Close(f.handle));
+    f.handle = -1;
+    CheckStatus(f, 0);
+    return;
+  }
   WriteHeader(f);
   // A closed file is a durable one.
   AccessStatus = static_cast<int16_t>(TheFiles().Sync(f.handle));
@@ -205,10 +278,23 @@ void GetRec(DataFile& f, int32_t r, void* buffer) {
   if (got < f.RecordSize) Fail(f, r, RecordCode::kDiskRead);
 }
 
+void GetRecs(DataFile& f, int32_t first, int32_t count, void* buffer) {
+  RoutineScope scope("GetRec");
+  if (!f.open) Fail(f, first, 103);
+  if (first < 0 || count < 0) Fail(f, first, RecordCode::kDiskRead);
+  const size_t want = static_cast<size_t>(count) * f.RecordSize;
+  size_t got = 0;
+  AccessStatus = static_cast<int16_t>(
+      TheFiles().Read(f.handle, static_cast<int64_t>(first) * f.RecordSize, buffer, want, got));
+  CheckStatus(f, first);
+  if (got < want) Fail(f, first + static_cast<int32_t>(got / f.RecordSize), RecordCode::kDiskRead);
+}
+
 void PutRec(DataFile& f, int32_t r, const void* buffer) {
   RoutineScope scope("PutRec");
   if (!f.open) Fail(f, r, 103);
   if (r < 0) Fail(f, r, RecordCode::kDiskWrite);
+  if (f.readOnly) Fail(f, r, 5);  // access denied: opened for reading
   AccessStatus = static_cast<int16_t>(
       TheFiles().Write(f.handle, static_cast<int64_t>(r) * f.RecordSize, buffer, f.RecordSize));
   CheckStatus(f, r);
@@ -226,7 +312,7 @@ void DeleteRec(DataFile& f, int32_t r) {
   EnsureStarted();
   // Deleting the header, a record beyond the file or a free record again would break the
   // chain for good; such a call changes nothing.
-  if (r < 1 || r >= f.RecordCount || f.freeRecords.count(r)) {
+  if (r < 1 || r >= f.RecordCount || r == f.FreeHead || KnownFree(f, r)) {
     AccessOk = false;
     return;
   }
@@ -234,7 +320,7 @@ void DeleteRec(DataFile& f, int32_t r) {
   PutRec(f, r, WorkBuffer);
   f.FreeHead = r;
   ++f.FreeCount;
-  f.freeRecords.insert(r);
+  SetState(f, r, kRecordFree);
   // The link is on disk before the header names the record.
   WriteHeader(f);
   AccessOk = true;
@@ -242,6 +328,14 @@ void DeleteRec(DataFile& f, int32_t r) {
 
 DataFile::~DataFile() {
   ForgetFile(*this);
+}
+
+bool RecordIsFree(DataFile& f, int32_t r) {
+  RoutineScope scope("RecordIsFree");
+  EnsureStarted();
+  if (!f.open) Fail(f, r, 103);
+  ReadFreeChain(f);
+  return KnownFree(f, r);
 }
 
 int32_t FileRecordCount(const DataFile& f) {
@@ -257,12 +351,15 @@ void CutFile(DataFile& f, int32_t records) {
   if (!f.open) Fail(f, 0, 103);
   AccessOk = false;
   if (records < 1 || records >= f.RecordCount) return;
-  for (int32_t r : f.freeRecords)
-    if (r >= records) return;
+  ReadFreeChain(f);
+  for (int32_t r = records; r < f.RecordCount; ++r)
+    if (KnownFree(f, r)) return;
   AccessStatus = static_cast<int16_t>(
       TheFiles().Truncate(f.handle, static_cast<int64_t>(records) * f.RecordSize));
   CheckStatus(f, records);
   f.RecordCount = records;
+  if (f.recordState.size() > static_cast<size_t>(records))
+    f.recordState.resize(static_cast<size_t>(records));
   AccessOk = true;
 }
 
@@ -270,6 +367,7 @@ void FlushFile(DataFile& f) {
   RoutineScope scope("FlushFile");
   EnsureStarted();
   if (!f.open) Fail(f, 0, 103);
+  if (f.readOnly) return;
   WriteHeader(f);
   AccessStatus = static_cast<int16_t>(TheFiles().Sync(f.handle));
   CheckStatus(f, 0);

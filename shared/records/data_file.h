@@ -3,11 +3,16 @@
 // last-in-first-out chain through their first four bytes. Records are written through at
 // once, and so is the header whenever the free chain changes (AddRec from the chain,
 // DeleteRec), so that a program stopped at any point leaves a sound chain.
+//
+// Opening reads the header only. The chain is checked where it is used: each record taken
+// from it must still link like a free record (a link in the file or the end, never 0, a
+// live docket entry's first bytes, nor a record this run holds as live), and a walk that
+// needs to tell free from live (rebuilds, checks, Clean-Up) reads the whole chain once.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "shared/platform/files.h"
 
@@ -34,29 +39,46 @@ struct DataFile {
   int32_t RootPage = 0;  // index files only
   uint16_t RecordSize = 0;
   int32_t RecordCount = 0;  // header and free records included; not stored
-  // The records on the free chain, read when the file is opened: lets DeleteRec refuse a
-  // record that is already free and catches a damaged chain.
-  std::unordered_set<int32_t> freeRecords;
+  // What this run knows of each record (kRecordUnknown, kRecordFree, kRecordLive): the
+  // records it took, freed or appended, and all of them once the chain has been read
+  // (then an unknown record is a live one). Lets DeleteRec refuse a record already free
+  // and the chain be caught handing out a live record.
+  std::vector<uint8_t> recordState;
+  bool chainRead = false;
   bool isIndex = false;  // damage is reported as a damaged index
+  // Opened for reading only: closing writes nothing, and a write is refused (5).
+  bool readOnly = false;
 };
 
 // Creates (or empties) the file and writes a fresh header. AccessOk false when it cannot
 // be created (not fatal); sizes above 312 (1000) or below 14 (1001) are fatal.
 void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize);
 // Opens an existing file. AccessOk false and AccessStatus the DOS code (2 missing) when
-// it cannot be opened; a wrong record size (1003) or a damaged header or chain is fatal.
+// it cannot be opened; a wrong record size (1003) or a damaged header is fatal.
 void OpenFile(DataFile& f, std::string_view name, uint16_t recordSize);
-// Writes the header, makes the file durable and closes.
+// Opens an existing file for reading only, as a program that only reads must (a docket
+// on a read-only share, a user with read rights only). Nothing is ever written to it.
+void OpenFileForReading(DataFile& f, std::string_view name, uint16_t recordSize);
+// Writes the header, makes the file durable and closes; a file opened for reading is only
+// closed.
 void CloseFile(DataFile& f);
 // Reads record r (RecordSize bytes) into buffer; a short read is fatal (100).
 void GetRec(DataFile& f, int32_t r, void* buffer);
+// Reads records first..first+count-1 into buffer in one step (count x RecordSize bytes);
+// for walks over the whole file. A short read is fatal (100).
+void GetRecs(DataFile& f, int32_t first, int32_t count, void* buffer);
 // Writes RecordSize bytes of buffer as record r; a short write is fatal (101).
 void PutRec(DataFile& f, int32_t r, const void* buffer);
 // Stores buffer in a recycled record (the most recently deleted) or a new one at the end.
+// A chain that leads to a record that cannot be free is fatal.
 void AddRec(DataFile& f, int32_t& r, const void* buffer);
-// Puts record r on the free chain. Record 0, a record outside the file or one already
-// free is refused: nothing changes and AccessOk is false (true otherwise).
+// Puts record r on the free chain. Record 0, a record outside the file or one known to be
+// free (the chain's head, one freed in this run, any on a chain read in this run) is
+// refused: nothing changes and AccessOk is false (true otherwise).
 void DeleteRec(DataFile& f, int32_t r);
+// Whether record r is on the free chain. The first call of a run reads the whole chain,
+// and a damaged one is fatal as it is found.
+bool RecordIsFree(DataFile& f, int32_t r);
 int32_t FileRecordCount(const DataFile& f);  // RecordCount
 int32_t UsedRecordCount(const DataFile& f);  // RecordCount - FreeCount - 1
 // Drops the records from number `records` on, none of which may be on the free chain

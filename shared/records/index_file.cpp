@@ -115,9 +115,10 @@ void ReturnItem(const IndexItem& item, int32_t& recordRef, IndexKey& key) {
   key = item.Key;
 }
 
-// The first part of FindKey and SearchKey: down from the root, stopping at an exact
-// match; without one the cursor is left on the greatest entry below the key.
-void SearchWithPath(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
+// The first part of FindKey, SearchKey and LocateKey: down from the root, stopping at an
+// exact match of (key, tieBreak); without one the cursor is left on the greatest entry
+// below it. FindKey and SearchKey break ties with record 0, below every record.
+void SearchWithPath(IndexFile& ix, int32_t& recordRef, IndexKey& key, int32_t tieBreak = 0) {
   CutKey(ix, key);
   AccessOk = false;
   ix.CursorLevel = 0;
@@ -125,7 +126,7 @@ void SearchWithPath(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
   while (p != 0 && !AccessOk) {
     Descend(ix, p, 0);
     const IndexPage& page = PageOf(FetchPage(ix, p));
-    PageSearch s = SearchPage(ix, page, key, 0);
+    PageSearch s = SearchPage(ix, page, key, tieBreak);
     if (s.found) {
       recordRef = page.Item(s.K).RecordRef;
       s.R = s.K;
@@ -385,25 +386,37 @@ void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
   ix.KeyLength = static_cast<uint8_t>(keyLength);
 }
 
-void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
-  RoutineScope scope("OpenIndex");
+namespace {
+void OpenIndexFile(IndexFile& ix, std::string_view name, int keyLength, int duplicates,
+                   bool readOnly) {
   EnsureStarted();
   CloseIfOpen(ix);
   const int size = PageRecordSize(std::clamp(keyLength, 0, kMaxKeyLen));
   ResetIndex(ix);
   DataFile& f = ix.data;
   f.isIndex = true;
-  if (!OpenExisting(f, name, static_cast<uint16_t>(size))) return;
+  if (!OpenExisting(f, name, static_cast<uint16_t>(size), readOnly)) return;
   if (keyLength > kMaxKeyLen || keyLength < 0) Fail(f, 0, RecordCode::kKeyTooLong);
   ReadHeader(f, static_cast<uint16_t>(size), RecordCode::kPageSizeMismatch);
   if (f.RootPage != 0 &&
-      (f.RootPage < 1 || f.RootPage >= f.RecordCount || f.freeRecords.count(f.RootPage)))
+      (f.RootPage < 1 || f.RootPage >= f.RecordCount || f.RootPage == f.FreeHead))
     Damaged(ix, f.RootPage);
   ix.AllowDuplicates = duplicates != 0;
   ix.KeyLength = static_cast<uint8_t>(keyLength);
   ix.RootPage = f.RootPage;
   ix.CursorLevel = 0;
   AccessOk = true;
+}
+}  // namespace
+
+void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
+  RoutineScope scope("OpenIndex");
+  OpenIndexFile(ix, name, keyLength, duplicates, false);
+}
+
+void OpenIndexForReading(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
+  RoutineScope scope("OpenIndex");
+  OpenIndexFile(ix, name, keyLength, duplicates, true);
 }
 
 void CloseIndex(IndexFile& ix) {
@@ -452,6 +465,16 @@ void SearchKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
   EnsureStarted();
   SearchWithPath(ix, recordRef, key);
   if (!AccessOk) NextKey(ix, recordRef, key);
+}
+
+void LocateKey(IndexFile& ix, int32_t recordRef, IndexKey& key) {
+  RoutineScope scope("LocateKey");
+  EnsureStarted();
+  int32_t found = 0;
+  SearchWithPath(ix, found, key, recordRef);
+  // Without duplicates the search matches the key alone.
+  if (AccessOk && found != recordRef) AccessOk = false;
+  if (!AccessOk) ix.CursorLevel = 0;
 }
 
 void NextKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {

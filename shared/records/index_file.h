@@ -77,6 +77,9 @@ void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
 // Opens an existing index; AccessOk false when it cannot be opened. A file made with
 // another key length is fatal (1004).
 void OpenIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates);
+// The same for reading only: finds and walks work, closing writes nothing, and a change
+// is refused with the fatal report (5).
+void OpenIndexForReading(IndexFile& ix, std::string_view name, int keyLength, int duplicates);
 // Writes back the index's changed pages and the header, frees its slots, closes.
 void CloseIndex(IndexFile& ix);
 // Writes back the index's changed pages and the header and makes them durable; the index
@@ -88,6 +91,10 @@ void FlushIndex(IndexFile& ix);
 void FindKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);
 // First entry at or above the key.
 void SearchKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);
+// Puts the cursor on the entry (key, recordRef) itself in one descent, the record number
+// breaking the tie among equal keys. AccessOk false (and no position) when the index does
+// not hold that entry.
+void LocateKey(IndexFile& ix, int32_t recordRef, IndexKey& key);
 // The entry after / before the current one; from no position the first / last. Running
 // off an end answers AccessOk false once and clears the position.
 void NextKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);

@@ -143,8 +143,8 @@ int FetchPage(IndexFile& ix, int32_t n) {
     return it->second;
   }
   DataFile& f = ix.data;
-  // A link to the header, beyond the file or to a released page is a damaged tree.
-  if (n < 1 || n >= f.RecordCount || f.freeRecords.count(n)) Fail(f, n, RecordCode::kIndexDamaged);
+  // A link to the header, beyond the file or to a page known to be free is a damaged tree.
+  if (n < 1 || n >= f.RecordCount || KnownFree(f, n)) Fail(f, n, RecordCode::kIndexDamaged);
   int slot = TakeSlot();
   std::array<uint8_t, PageRecordSize(kMaxKeyLen)> image;
   GetRec(f, n, image.data());

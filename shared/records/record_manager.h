@@ -3,5 +3,6 @@
 #pragma once
 #include "shared/records/access.h"
 #include "shared/records/data_file.h"
+#include "shared/records/index_build.h"
 #include "shared/records/index_file.h"
 #include "shared/records/page_stack.h"

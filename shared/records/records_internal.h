@@ -32,10 +32,18 @@ void ForgetFile(DataFile& f);
 // Data-file steps shared by data files and indexes (no routine name of their own).
 void ResetDescriptor(DataFile& f);
 // Opens an existing file; false (not fatal) when it cannot be opened.
-bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize);
-// Reads the header and the free chain; a header record size other than recordSize is
-// fatal with mismatchCode.
+bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly = false);
+// Reads the header (not the chain); a header record size other than recordSize is fatal
+// with mismatchCode, counts or a head outside the file are fatal as damage.
 void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode);
+inline constexpr uint8_t kRecordUnknown = 0;
+inline constexpr uint8_t kRecordFree = 1;
+inline constexpr uint8_t kRecordLive = 2;
+// Free as this run knows it (freed here, or on the chain once read).
+bool KnownFree(const DataFile& f, int32_t r);
+// Reads the whole chain unless this run has already: every link in the file, no record
+// twice or known live, FreeCount links ending in -1; a damaged chain is fatal.
+void ReadFreeChain(DataFile& f);
 // Writes the header from the descriptor as record 0.
 void WriteHeader(DataFile& f);
 // A number for a new record: the head of the free chain (read for its link) or the end of

@@ -108,7 +108,9 @@ void EditText(std::string& text, int maxLen, int col, int row, const CharSet& ex
       }
     }
     int len = static_cast<int>(text.size());
-    if (k >= 32 && k <= 126) {
+    // The PC character set's letters and signs above 127 are text too (the terminal
+    // refuses what the set lacks); 255 stands for keys the field does not know.
+    if ((k >= 32 && k <= 126) || (k >= 128 && k <= 254)) {
       if (maxLen > 0 && pos == 0) {
         WriteFrom(col, row, std::string(static_cast<size_t>(len), ' '));
         text.clear();

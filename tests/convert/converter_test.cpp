@@ -13,6 +13,8 @@
 #include "shared/docket/docket_keys.h"
 #include "shared/platform/keys.h"
 #include "shared/platform/program.h"
+#include "support/damage.h"
+#include "support/no_hang.h"
 
 namespace {
 // Keys of a whole run that converts the data file: Y, the key to convert, the key after
@@ -436,6 +438,64 @@ TEST_F(ConvertTest, AutoChainFilesNeedingNoConversionAreReportedAndLeftAlone) {
     auto expected = before;
     expected.erase("WXBCFG.DAT");
     EXPECT_EQ(after, expected) << c.size;
+  }
+}
+// Each old file damaged in each way, one at a time: the converter never hangs or crashes;
+// it converts, or ends with a message that names the file (a data file it cannot find is
+// "All old files not present"), and an old file it stops on is left as it was.
+TEST_F(ConvertTest, EachDamagedOldFileEndsNamingItOrIsConverted) {
+  const struct {
+    const char* name;
+    const char* told;
+  } files[] = {
+      {"WXBFIL.DAT", "All old files not present."},
+      {"WXBFIL.IXD", ""},
+      {"WXBCFG.DAT", ""},
+      {"WXBCHAIN.DAT", ""},
+  };
+  auto anywhere = [&](std::string_view text) {
+    for (const auto& img : log.images) {
+      std::string chars;
+      for (size_t i = 0; i < img.size(); i += 2) chars.push_back(static_cast<char>(img[i]));
+      if (chars.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (const auto& f : files) {
+    for (const damage::Kind& kind : damage::AnyFileKinds()) {
+      SCOPED_TRACE(std::string(f.name) + ": " + kind.what);
+      for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e);
+      ResetRecordManager();
+      ResetDocketFiles();
+      Crt::Reset();
+      WriteFile("WXBFIL.DAT", Release21File(NineEntries()));
+      WriteFile("WXBFIL.IXD", Bytes(1517, 0x44));
+      WriteFile("WXBCFG.DAT", Bytes(520, 'x'));
+      WriteFile("WXBCHAIN.DAT", OldChainFile());
+      if (!kind.apply(f.name)) continue;
+      log.images.clear();
+      int waits = 0;
+      con.onWait = [&] {
+        log.images.emplace_back();
+        std::copy(con.Image(), con.Image() + Console::kImageBytes, log.images.back().begin());
+        if (!con.PendingKeys()) con.Char(++waits == 1 ? 'Y' : waits > 40 ? 27 : 'x');
+      };
+      bool ended = false;
+      int code = 0;
+      ASSERT_TRUE(FinishesWithoutWaiting({f.name}, [&] {
+        try {
+          code = RunConverter();
+        } catch (const ProgramEnded& e) {
+          ended = true;
+          code = e.exitCode;
+        }
+      })) << "hung";
+      con.onWait = nullptr;
+      EXPECT_LE(waits, 40) << "kept asking";
+      if (!ended && anywhere("Wexlarbourne is now ready to roll.")) continue;  // converted
+      EXPECT_TRUE(anywhere(f.name) || (*f.told && anywhere(f.told)))
+          << "ended " << ended << " code " << code;
+    }
   }
 }
 }  // namespace

@@ -13,7 +13,9 @@
 #include "shared/calendar/date_settings.h"
 #include "shared/dates/search_prompt.h"
 #include "shared/platform/clock.h"
+#include "shared/platform/crt.h"
 #include "shared/platform/keys.h"
+#include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 #include "shared/screen/windows.h"
@@ -432,3 +434,89 @@ TEST_F(DateEntryTest, SearchPromptForEveryKind) {
   EXPECT_EQ(text.view(), "abc");
 }
 }  // namespace
+
+// Around the turn of the year a month and day means what the field is for: ahead for a
+// due date, a reserved day or the end of a range, behind for a clean-up cut-off, nearest
+// to today for a search or a start date. A year typed in full is that year.
+TEST_F(DateEntryTest, MonthAndDayNearTheYearEndAndFourDigitYears) {
+  clock = FixedClock{{1990, 12, 23, 9, 30, 0, 0}};
+  struct Case {
+    const char* what;
+    const char* code;
+    YearRule rule;
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"due date in January", "DDT", {}, "1/31", "910131"},
+      {"due date rule ignores the caller's", "DDT", {YearGuess::OnOrBefore, {}}, "1/31", "910131"},
+      {"on or after today", "RDT", {YearGuess::OnOrAfter, {}}, "1/22", "910122"},
+      {"on or after today, today itself", "RDT", {YearGuess::OnOrAfter, {}}, "12/23", "901223"},
+      {"on or after today, earlier this month",
+       "RDT",
+       {YearGuess::OnOrAfter, {}},
+       "12/10",
+       "911210"},
+      {"on or after a start", "RDT", {YearGuess::OnOrAfter, "901101"}, "11/15", "901115"},
+      {"on or after a start in the new year",
+       "RDT",
+       {YearGuess::OnOrAfter, "910105"},
+       "1/2",
+       "920102"},
+      {"nearest: January ahead", "LDT", {YearGuess::Nearest, {}}, "1/11", "910111"},
+      {"nearest: November behind", "LDT", {YearGuess::Nearest, {}}, "11/15", "901115"},
+      {"on or before: a cut-off still to come is last year's",
+       "CDT",
+       {YearGuess::OnOrBefore, {}},
+       "12/31",
+       "891231"},
+      {"on or before: earlier this year", "CDT", {YearGuess::OnOrBefore, {}}, "6/30", "900630"},
+      {"a typed year is kept", "RDT", {YearGuess::OnOrAfter, {}}, "1/5/90", "900105"},
+      {"four-digit year", "LDT", {}, "1/5/2027", "270105"},
+      {"four-digit year, two-digit month and day", "LDT", {}, "12/25/2026", "261225"},
+      {"four-digit year in the last century", "LDT", {}, "3/1/1999", "990301"},
+      {"first and last year of the window", "LDT", {}, "1/1/1984", "840101"},
+      {"last year of the window", "LDT", {}, "12/31/2083", "831231"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen.clear();
+    feed.Type(c.typed).Char(Ascii::Enter);
+    DateText date;
+    EnterDate(date, 25, 14, 11, 1, c.code, exitKey, c.rule);
+    EXPECT_TRUE(feed.Done());
+    EXPECT_EQ(date.view(), c.want);
+    EXPECT_TRUE(seen.empty()) << seen[0];
+  }
+  // Years the window cannot hold, and year parts that are neither two digits nor four.
+  for (const char* typed : {"1/5/1983", "1/5/2084", "1/5/202", "1/5/20271", "1/5/9", "1/5/90x"}) {
+    SCOPED_TRACE(typed);
+    seen.clear();
+    feed.Type(typed).Char(Ascii::Enter).Char(Ascii::Enter).Char(Ascii::Esc);
+    DateText date("900101");
+    EnterDate(date, 25, 14, 11, 1, "LDT", exitKey);
+    EXPECT_EQ(date.view(), "900101");
+    EXPECT_EQ(seen, std::vector<std::string>{kInvalid});
+  }
+  // The search prompt by due date looks for the coming January.
+  PString<255> text;
+  uint8_t key = 0;
+  feed.Type("1/11").Char(Ascii::Enter);
+  SearchPrompt(text, 'D', "Search for:", key);
+  EXPECT_EQ(text.view(), "0910111");
+}
+
+// The field is wide enough for a full year while typing; the two cells beyond a short
+// date are put back afterwards.
+TEST_F(DateEntryTest, TheWiderFieldPutsBackWhatWasBesideIt) {
+  SetColors(7, 0);
+  Crt::WriteAt(33, 14, "Ti");
+  const uint8_t attr = con.AttrAt(33, 14);
+  std::string during;
+  feed.Type("1/5/2027").Look([&] { during = con.Text(25, 14, 10); }).Char(Ascii::Enter);
+  DateText date;
+  EnterDate(date, 25, 14, 11, 1, "LDT", exitKey);
+  EXPECT_EQ(during, "1/5/2027  ");
+  EXPECT_EQ(date.view(), "270105");
+  EXPECT_EQ(con.Text(25, 14, 10), "1/5/27  Ti");
+  EXPECT_EQ(con.AttrAt(33, 14), attr);
+}

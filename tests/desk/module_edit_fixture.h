@@ -109,7 +109,7 @@ class ModuleTest : public DocketFilesTest {
   static void ExpectKeysMatchEntries() {
     std::vector<std::pair<std::string, int32_t>> want[4];
     for (int32_t r = 1; r < FileRecordCount(DocketFile); ++r) {
-      if (DocketFile.freeRecords.count(r)) continue;
+      if (RecordIsFree(DocketFile, r)) continue;
       DocketEntry e;
       GetEntry(r, e);
       for (const DocketKey& k : KeysOfEntry(e)) {

@@ -84,7 +84,7 @@ class UpkeepTest : public DocketFilesTest {
     OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
     EXPECT_TRUE(AccessOk);
     for (int32_t r = 1; r < FileRecordCount(DocketFile); ++r) {
-      if (DocketFile.freeRecords.count(r)) continue;
+      if (RecordIsFree(DocketFile, r)) continue;
       GetEntry(r, out[r]);
     }
     CloseFile(DocketFile);

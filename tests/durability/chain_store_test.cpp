@@ -12,6 +12,7 @@
 #include "durability/durability_fixture.h"
 #include "shared/docket/docket_chains.h"
 #include "shared/docket/docket_keys.h"
+#include "shared/platform/program.h"
 #include "shared/records/access.h"
 
 namespace {
@@ -66,7 +67,7 @@ class ChainStoreTest : public DurabilityTest {
       StoreChain(trigger, &trigger, steps);
     } catch (const ProgramEnded& e) {
       con.onWait = nullptr;
-      EXPECT_EQ(e.exitCode, 0);
+      EXPECT_EQ(e.exitCode, ExitCode::kFatal);
       return true;
     }
     con.onWait = nullptr;

@@ -95,15 +95,17 @@ class CorruptionSweepTest : public DurabilityTest {
   }
   // The live entries on disk; a docket the record manager cannot read has none (its fatal
   // report is answered and the end it asks for caught).
-  std::map<std::string, DocketEntry> ReadableEntries(bool& sound) {
+  std::map<std::string, DocketEntry> ReadableEntries(bool& sound, bool* readable = nullptr) {
     std::map<std::string, DocketEntry> live;
     sound = false;
+    if (readable) *readable = true;
     con.onWait = [&] { con.Char(13); };
     try {
       live = LiveEntries(sound);
     } catch (const ProgramEnded&) {
       live.clear();
       sound = false;
+      if (readable) *readable = false;
     }
     con.onWait = nullptr;
     AsIfStopped();
@@ -171,11 +173,20 @@ TEST_F(CorruptionSweepTest,
           continue;
         }
         if (!repaired && named) continue;  // ended with a message that names it
-        bool sound = false;
-        const auto live = ReadableEntries(sound);
+        bool sound = false, readable = true;
+        const auto live = ReadableEntries(sound, &readable);
         if (!marker && !repaired) {
           // Not checked at this start: whatever the desk did, it removed no intact entry.
-          for (const std::string& c : intact) EXPECT_EQ(live.count(c), 1u) << c << " lost";
+          // A free chain is followed only where it is used, so damage to it may still be
+          // there for the record manager to stop at; then the entries' records must be
+          // as they were.
+          const std::set<std::string> still = readable ? intact : IntactEntries(before);
+          for (const std::string& c : intact) {
+            EXPECT_EQ(still.count(c), 1u) << c << " changed";
+            if (readable) {
+              EXPECT_EQ(live.count(c), 1u) << c << " lost";
+            }
+          }
           continue;
         }
         EXPECT_TRUE(repaired || named) << LastScreen();

@@ -67,7 +67,7 @@ class FaultTest : public DurabilityTest {
         DeleteEntry(e, stored_["Brook"]);
       }
     } catch (const ProgramEnded& e) {
-      EXPECT_EQ(e.exitCode, 0);
+      EXPECT_EQ(e.exitCode, ExitCode::kFatal);
       return true;
     }
     return false;
@@ -100,7 +100,7 @@ class FaultTest : public DurabilityTest {
 
   void Check(Op op, Fault fault) {
     const std::set<std::string> steps =
-        op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "CloseFile", "CloseIndex"}
+        op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "FlushFile", "FlushIndex"}
                       // Deleting keeps the entry in the archive first (made, added to, closed).
                       : std::set<std::string>{"MakeFile",  "AddRec",    "CloseFile", "DeleteKey",
                                               "DeleteRec", "FlushFile", "FlushIndex"};

@@ -39,7 +39,8 @@ TEST_F(HeadersTest, ADataFileLeftOpenKeepsASoundFreeChain) {
     EXPECT_EQ(again.FreeCount, c.freeCount);
     // What the chain names is free on disk: its link, never a live record's zeros.
     std::vector<uint8_t> got(20);
-    for (int32_t n : again.freeRecords) {
+    for (int32_t n = 1; n < FileRecordCount(again); ++n) {
+      if (!RecordIsFree(again, n)) continue;
       GetRec(again, n, got.data());
       EXPECT_NE(std::vector<uint8_t>(got.begin() + 4, got.end()),
                 std::vector<uint8_t>(rec.begin() + 4, rec.end()))

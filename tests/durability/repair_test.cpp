@@ -115,7 +115,7 @@ TEST_F(RepairTest, GarbageIsSetAsideWithTheDamagedFilesCopied) {
   EXPECT_TRUE(sound);
   EXPECT_EQ(live.size(), 4u);
   EXPECT_TRUE(Shown("The docket is repaired: 4 entries kept.")) << AllScreens();
-  EXPECT_TRUE(Shown("1 records held no entry: set aside.")) << AllScreens();
+  EXPECT_TRUE(Shown("1 record held no entry: set aside.")) << AllScreens();
   EXPECT_TRUE(Shown(std::string("Copies of the damaged files are in ") + kSaved + "."))
       << AllScreens();
   EXPECT_EQ(FileBytes(std::string(kSaved) + "/" + kDocketDataName), damaged);

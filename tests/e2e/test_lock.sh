@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One program at a time on a docket, in a real terminal (tmux, 80x25): while the desk
 # program runs, a second desk program and the lister in the same folder each say that
-# someone else is using the docket, naming who, and end with exit code 0, leaving every
-# file as it was; with the lock file removed under the running desk a second desk is still
-# turned away; once the desk program has ended, the lister runs, and keeps a desk out.
+# someone else is using the docket, naming who, and end with exit code 69 (in use),
+# leaving every file as it was; with the lock file removed under the running desk a second
+# desk is still turned away; once the desk program has ended, the lister runs, and keeps a
+# desk out.
 set -euo pipefail
 
 bin="$(cd "${1:?usage: test_lock.sh <build>/bin}" && pwd)"
@@ -26,7 +27,7 @@ turned_away() {  # session, program, the line naming the holder
   screen | grep -qF -- "$3" || fail "$(basename "$2") did not say: $3"
   tm send-keys -t "$1" Enter
   wait_for "$1-ended" || give_up "$(basename "$2") did not end after saying so"
-  [ "$(cat "$work/$1.rc")" = 0 ] || fail "$(basename "$2"): exit code $(cat "$work/$1.rc")"
+  [ "$(cat "$work/$1.rc")" = 69 ] || fail "$(basename "$2"): exit code $(cat "$work/$1.rc")"
   tm kill-session -t "$1"
   rm -f "$work/$1.rc"
 }

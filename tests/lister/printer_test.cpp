@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -155,16 +156,47 @@ TEST_F(PrinterTest, FileIsWrittenAnewByEachJob) {
   EXPECT_EQ(Read(file), "second run");
 }
 
-TEST_F(PrinterTest, NotReadyDestinations) {
+// Each destination that cannot take the report says why, naming itself; a device that
+// is not there is never made (no plain file appears under /dev).
+TEST_F(PrinterTest, NotReadyDestinationsSayWhy) {
   fs::create_directory(dir / "folder");
-  for (std::string target : {(dir / "missing" / "x").string(), (dir / "folder").string(),
-                             std::string("|no-such-command-wxb -x")}) {
-    SCOPED_TRACE(target);
-    setenv("WXB_PRINTER", target.c_str(), 1);
+  const std::string missingDevice = "/dev/wxb-no-such-printer";
+  struct Case {
+    std::string target, problem;
+  } cases[] = {
+      {(dir / "missing" / "x").string(), "no folder " + (dir / "missing").string()},
+      {(dir / "folder").string(), (dir / "folder").string() + " is a folder"},
+      {"|no-such-command-wxb -x", "no command no-such-command-wxb on PATH"},
+      {"|/no/such/prog", "no program /no/such/prog"},
+      {missingDevice, "no device " + missingDevice},
+      {"/dev/shm", "/dev/shm is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    setenv("WXB_PRINTER", c.target.c_str(), 1);
     EXPECT_FALSE(PrinterReady());
+    EXPECT_EQ(PrinterProblem(), c.problem);
     EXPECT_NE(PrinterSend("x"), 0);
     EXPECT_FALSE(PrinterOpen());
   }
+  EXPECT_FALSE(fs::exists(missingDevice));
+  // A plain file under /dev (left there by an older run) is no printer either.
+  const std::string plain = "/dev/shm/wxb-plain-" + std::to_string(getpid());
+  std::ofstream(plain) << "old";
+  setenv("WXB_PRINTER", plain.c_str(), 1);
+  EXPECT_EQ(PrinterProblem(), plain + " is not a device");
+  EXPECT_NE(PrinterSend("x"), 0);
+  EXPECT_EQ(Read(plain), "old");
+  fs::remove(plain);
+  // A character device is ready and takes the stored bytes; a file takes UTF-8.
+  setenv("WXB_PRINTER", "/dev/null", 1);
+  EXPECT_EQ(PrinterProblem(), "");
+  EXPECT_FALSE(PrinterTakesUtf8());
+  setenv("WXB_PRINTER", (dir / "r.txt").c_str(), 1);
+  EXPECT_EQ(PrinterProblem(), "");
+  EXPECT_TRUE(PrinterTakesUtf8());
+  setenv("WXB_PRINTER", "|cat", 1);
+  EXPECT_TRUE(PrinterTakesUtf8());
 }
 
 TEST_F(PrinterTest, CommandGetsTheBytesOnItsInput) {
@@ -217,7 +249,12 @@ int LiveInGroup(pid_t group) {
   return live;
 }
 
-bool GiveUpAtOnce(int) {
+bool waitOverTold = false;
+bool GiveUpAtOnce(int elapsedMs) {
+  if (elapsedMs < 0) {
+    waitOverTold = true;
+    return true;
+  }
   ++hookCalls;
   return false;
 }
@@ -230,12 +267,14 @@ TEST_F(PrinterTest, AStuckCommandIsEndedWhenTheWaitIsGivenUp) {
   for (size_t size : {size_t{10}, size_t{4} << 20}) {  // taken by the pipe, or not
     SCOPED_TRACE(size);
     hookCalls = 0;
+    waitOverTold = false;
     fs::remove(pidFile);
     const auto start = std::chrono::steady_clock::now();
     int code = PrinterSend(std::string(size, 'x'));
     if (code == 0) code = ClosePrinter();
     EXPECT_EQ(code, kPrintCommandStopped);
     EXPECT_EQ(hookCalls, 1);
+    EXPECT_TRUE(waitOverTold);
     EXPECT_FALSE(PrinterOpen());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     std::ifstream in(pidFile);

@@ -210,7 +210,12 @@ TEST_F(ReportTest, PrinterNotReady) {
   setenv("WXB_PRINTER", offline.c_str(), 1);
   feed.Char(Ascii::Esc).Char('Y');
   // Any key but Esc asks again; the printer comes on before the second key.
-  feed.Look([this] { EXPECT_TRUE(con.Find("Your printer is not ready.")) << con.Dump(); });
+  feed.Look([this] {
+    EXPECT_TRUE(con.Find("Your printer is not ready.")) << con.Dump();
+    // The second line says what is wrong, with the end of the long path.
+    EXPECT_TRUE(con.Find("no-such-folder")) << con.Dump();
+    EXPECT_TRUE(con.Find("...")) << con.Dump();
+  });
   feed.Char(' ');
   feed.Look([this] {
     EXPECT_TRUE(con.Find("Press Esc to bail out."));
@@ -227,6 +232,31 @@ TEST_F(ReportTest, PrinterNotReady) {
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(fs::exists(printout_));
   EXPECT_TRUE(feed.Done());
+}
+
+// Accented letters are stored in the PC character set; a report into a file reads as
+// UTF-8 while a device gets the stored bytes.
+TEST_F(ReportTest, AccentedLettersAreUtf8InAFileAndStoredBytesOnADevice) {
+  DocketEntry e = TestEntry("900605", "Mu\xA4oz, Jos\x82");
+  MakeDocket({e});
+  MakeConfig(ConfigWith({}));
+  EXPECT_EQ(PrintAll(), 0);
+  EXPECT_NE(Printout().find("Mu\u00f1oz, Jos\u00e9\r\n"), std::string::npos) << Printout();
+
+  std::vector<std::string> sent;
+  static std::vector<std::string>* out;
+  out = &sent;
+  ResetAll();
+  ReportTarget = {[] { return true; },
+                  [](std::string_view b) {
+                    out->emplace_back(b);
+                    return 0;
+                  },
+                  "the test device", [] { return false; }};
+  EXPECT_EQ(PrintAll(), 0);
+  std::string all;
+  for (const std::string& s : sent) all += s;
+  EXPECT_NE(all.find("Mu\xA4oz, Jos\x82\r\n"), std::string::npos);
 }
 
 TEST_F(ReportTest, PrinterFailureEndsTheProgramWithItsCode) {

@@ -91,7 +91,7 @@ TEST_F(ListerTest, MissingDocketFilesEndTheRunAndCreateNothing) {
     screens.clear();
     Snap();
     feed.Char(' ');
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), ExitCode::kFilesMissing);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_TRUE(Shows(screens[0], "Data files missing. Punting now.")) << screens[0];
     std::vector<std::string> filesAfter;
@@ -118,7 +118,7 @@ TEST_F(ListerTest, DocketLeftOpenByAStoppedDeskIsNotListed) {
   screens.clear();
   Snap();
   feed.Char(' ');
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), ExitCode::kNotClosed);
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_TRUE(
       Shows(screens[0], "The docket wasn't closed properly. Start wxbdesk once to check it."))
@@ -160,6 +160,25 @@ TEST_F(ListerTest, DeclinedConfigurationListsWithBuiltInValues) {
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_NE(ScreenRow(screens[0], 2).find("First entry  to 7/4/90"), std::string::npos);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(ColorTable[i], i);
+}
+
+// A docket on a read-only share (or one the user may only read) lists as any other, and
+// nothing is written to it.
+TEST_F(ListerTest, ReadOnlyDocketIsListed) {
+  MakeDocket(DailyEntries(2));
+  MakeConfig();
+  PosixFiles posix;
+  FaultyFiles faulty(posix);
+  faulty.readOnlyMedium = true;
+  SetFiles(&faulty);
+  Snap();
+  feed.Char(Ascii::Esc).Char('N');
+  EXPECT_EQ(Run(), 0);
+  SetFiles(nullptr);
+  EXPECT_EQ(faulty.writes, 0);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(ClientsShown(screens[0]), (std::vector<std::string>{"Client 01", "Client 02"}))
+      << screens[0];
 }
 
 TEST_F(ListerTest, ConfigurationWriteFailureEndsWithItsCode) {

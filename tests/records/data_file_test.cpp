@@ -54,7 +54,7 @@ TEST_F(DataFileTest, RecordSizeLimits) {
       EXPECT_TRUE(AccessOk);
       CloseFile(f);
     } else {
-      EXPECT_EQ(RunFatal([&] { MakeFile(f, "SIZE.DAT", c.size); }), 0);
+      EXPECT_EQ(RunFatal([&] { MakeFile(f, "SIZE.DAT", c.size); }), ExitCode::kFatal);
       EXPECT_EQ(AccessStatus, c.code);
       // The file was created before the size was refused.
       EXPECT_TRUE(std::filesystem::exists("SIZE.DAT"));
@@ -134,8 +134,61 @@ TEST_F(DataFileTest, OpenFailuresAndMismatches) {
 
   MakeFile(f, "SIZED.DAT", 20);
   CloseFile(f);
-  EXPECT_EQ(RunFatal([&] { OpenFile(f, "SIZED.DAT", 24); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenFile(f, "SIZED.DAT", 24); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1003);
+}
+
+// A docket on a read-only share: the opens for reading work where the ordinary ones are
+// refused, read everything, close without writing a byte, and refuse a change.
+TEST_F(DataFileTest, OpenForReadingOnAReadOnlyMediumNeverWrites) {
+  DataFile f;
+  MakeFile(f, "RO.DAT", 20);
+  int32_t r = 0;
+  AddRec(f, r, Record(20, 'a').data());
+  AddRec(f, r, Record(20, 'b').data());
+  DeleteRec(f, 1);
+  CloseFile(f);
+  IndexFile ix;
+  MakeIndex(ix, "RO.IX", 10, 1);
+  IndexKey k("KEY");
+  AddKey(ix, 2, k);
+  CloseIndex(ix);
+  const std::vector<uint8_t> dataBefore = FileBytes("RO.DAT"), indexBefore = FileBytes("RO.IX");
+
+  SetFiles(&faulty);
+  faulty.readOnlyMedium = true;
+  OpenFile(f, "RO.DAT", 20);
+  EXPECT_FALSE(AccessOk);
+  EXPECT_EQ(AccessStatus, 5);
+  OpenIndex(ix, "RO.IX", 10, 1);
+  EXPECT_FALSE(AccessOk);
+
+  OpenFileForReading(f, "RO.DAT", 20);
+  ASSERT_TRUE(AccessOk);
+  EXPECT_EQ(UsedRecordCount(f), 1);
+  std::array<uint8_t, 20> buf{};
+  GetRec(f, 2, buf.data());
+  EXPECT_EQ(buf[5], 'b');
+  OpenIndexForReading(ix, "RO.IX", 10, 1);
+  ASSERT_TRUE(AccessOk);
+  int32_t ref = 0;
+  IndexKey found("KEY");
+  FindKey(ix, ref, found);
+  EXPECT_TRUE(AccessOk);
+  EXPECT_EQ(ref, 2);
+  FlushFile(f);
+  CloseIndex(ix);
+  CloseFile(f);
+  EXPECT_EQ(faulty.writes, 0);
+  SetFiles(nullptr);
+  EXPECT_EQ(FileBytes("RO.DAT"), dataBefore);
+  EXPECT_EQ(FileBytes("RO.IX"), indexBefore);
+
+  // Writing through a file opened for reading is a mistake of the program: the report.
+  OpenFileForReading(f, "RO.DAT", 20);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(20, 'c').data()); }), ExitCode::kFatal);
+  EXPECT_EQ(AccessStatus, 5);
+  EXPECT_EQ(FileBytes("RO.DAT"), dataBefore);
 }
 
 TEST_F(DataFileTest, ReadingPastTheLastRecordIsFatalNamingFileAndRecord) {
@@ -144,7 +197,7 @@ TEST_F(DataFileTest, ReadingPastTheLastRecordIsFatalNamingFileAndRecord) {
   int32_t r = 0;
   AddRec(f, r, Record(20, 'a').data());
   std::array<uint8_t, 20> buf{};
-  EXPECT_EQ(RunFatal([&] { GetRec(f, FileRecordCount(f), buf.data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { GetRec(f, FileRecordCount(f), buf.data()); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 100);
   std::vector<std::string> lines = ReportLines();
   ASSERT_GE(lines.size(), 6u);
@@ -160,7 +213,7 @@ TEST_F(DataFileTest, WriteFailuresAreFatal) {
   faulty.failWriteAt = 2;
   int32_t r = 0;
   AddRec(f, r, Record(100, 'a').data());
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(100, 'b').data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(100, 'b').data()); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 101);
   std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 9u);
@@ -170,8 +223,9 @@ TEST_F(DataFileTest, WriteFailuresAreFatal) {
 }
 
 // Headers and chains no program of ours writes: each ends in the damaged-file report, and
-// nothing of the file is handed out twice.
-TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedOnOpen) {
+// nothing of the file is handed out twice. The header is checked at open; the chain where
+// it is used: as records are taken from it, and when a walk reads all of it.
+TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedWhereItIsUsed) {
   DataFile f;
   MakeFile(f, "BAD.DAT", 16);
   int32_t r = 0;
@@ -180,26 +234,38 @@ TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedOnOpen) {
   DeleteRec(f, 2);  // chain 2 -> 4 -> -1
   CloseFile(f);
   const std::vector<uint8_t> good = FileBytes("BAD.DAT");
+  enum Use { kOpen, kTake, kWalk };
   struct Case {
     const char* what;
     size_t at;
     int32_t value;
+    Use use;
     int32_t record;  // named in the report
   } cases[] = {
-      {"head beyond the file", 0, 9, 9},
-      {"head on the header", 0, 0, 0},
-      {"count above the file", 4, 7, 0},
-      {"negative count", 4, -1, 0},
-      {"count shorter than the chain", 4, 1, 4},
-      {"count longer than the chain", 4, 3, -1},
-      {"cycle", 4 * 16, 2, 2},
+      {"head beyond the file", 0, 9, kOpen, 9},
+      {"head on the header", 0, 0, kOpen, 0},
+      {"count above the file", 4, 7, kOpen, 0},
+      {"negative count", 4, -1, kOpen, 0},
+      {"count shorter than the chain", 4, 1, kTake, 2},
+      {"count shorter than the chain", 4, 1, kWalk, 4},
+      {"count longer than the chain", 4, 3, kTake, 4},
+      {"count longer than the chain", 4, 3, kWalk, -1},
+      {"cycle", 4 * 16, 2, kTake, 4},
+      {"cycle", 4 * 16, 2, kWalk, 2},
+      {"a live docket entry on the chain (link 0)", 2 * 16, 0, kTake, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(testing::Message() << c.what << " " << c.use);
     std::vector<uint8_t> bad = good;
     SetLE32(bad, c.at, c.value);
     WriteBytes("BAD.DAT", bad);
-    EXPECT_EQ(RunFatal([&] { OpenFile(f, "BAD.DAT", 16); }), 0);
+    EXPECT_EQ(RunFatal([&] {
+                OpenFile(f, "BAD.DAT", 16);
+                ASSERT_NE(c.use, kOpen);
+                if (c.use == kWalk) RecordIsFree(f, 1);
+                for (int i = 0; i < 4 && c.use == kTake; ++i) AddRec(f, r, Record(16, 'n').data());
+              }),
+              ExitCode::kFatal);
     EXPECT_EQ(AccessStatus, 1007);
     std::vector<std::string> lines = ReportLines();
     ASSERT_GE(lines.size(), 6u);
@@ -208,6 +274,34 @@ TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedOnOpen) {
     ResetRecordManager();
     InitRecordManager();
   }
+}
+
+// The chain as a walk reads it: free and live records told apart, and a record freed or
+// taken afterwards known at once.
+TEST_F(DataFileTest, RecordIsFreeFollowsTheChainAndLaterChanges) {
+  DataFile f;
+  MakeFile(f, "FREE.DAT", 16);
+  int32_t r = 0;
+  for (int i = 1; i <= 6; ++i) AddRec(f, r, Record(16, 'a').data());
+  DeleteRec(f, 5);
+  DeleteRec(f, 2);
+  CloseFile(f);
+  OpenFile(f, "FREE.DAT", 16);
+  auto freeOnes = [&] {
+    std::vector<int32_t> v;
+    for (int32_t n = 0; n < FileRecordCount(f) + 2; ++n)
+      if (RecordIsFree(f, n)) v.push_back(n);
+    return v;
+  };
+  EXPECT_EQ(freeOnes(), (std::vector<int32_t>{2, 5}));
+  DeleteRec(f, 5);  // already free: refused
+  EXPECT_FALSE(AccessOk);
+  AddRec(f, r, Record(16, 'b').data());
+  EXPECT_EQ(r, 2);
+  DeleteRec(f, 3);
+  EXPECT_TRUE(AccessOk);
+  EXPECT_EQ(freeOnes(), (std::vector<int32_t>{3, 5}));
+  CloseFile(f);
 }
 
 // A free record written over as data (its link gone) must not hand out a live record.
@@ -221,7 +315,7 @@ TEST_F(DataFileTest, OverwrittenFreeLinkIsCaughtBeforeReuse) {
   std::vector<uint8_t> data = Record(16, 0);
   data[0] = 2;  // looks like a link to the live record 2
   PutRec(f, 1, data.data());
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(16, 'b').data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, Record(16, 'b').data()); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1007);
 }
 

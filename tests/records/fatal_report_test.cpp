@@ -33,7 +33,7 @@ TEST_F(FatalReportTest, WrongRecordSizeOnOpenNamesOpenFileOnly) {
   DataFile f;
   MakeFile(f, "WXBFIL.DAT", 312);
   CloseFile(f);
-  EXPECT_EQ(RunFatal([&] { OpenFile(f, "WXBFIL.DAT", 300); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenFile(f, "WXBFIL.DAT", 300); }), ExitCode::kFatal);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -58,7 +58,7 @@ TEST_F(FatalReportTest, ShortPageReadInsideAddKeyNamesGetRecAndAddKey) {
   faulty.shortReadAt = 1;  // the root page, the first page AddKey fetches
   SetFiles(&faulty);
   IndexKey k("1050");
-  EXPECT_EQ(RunFatal([&] { AddKey(ix, 500, k); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddKey(ix, 500, k); }), ExitCode::kFatal);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -79,7 +79,7 @@ TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
   SetFatalReportScreen(&RecordScreen);
   ResetRecordManager();
   RecordMemoryLimit = 29 * 2200;
-  EXPECT_EQ(RunFatal([] { InitRecordManager(); }), 0);
+  EXPECT_EQ(RunFatal([] { InitRecordManager(kSmallPageStackSlots); }), ExitCode::kFatal);
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{
                                kStamp,
                                "",
@@ -93,8 +93,13 @@ TEST_F(FatalReportTest, TooLittleMemoryAtStartUpHasNoFileLines) {
   // Exactly the memory asked for is enough.
   ResetRecordManager();
   RecordMemoryLimit = 65998;
-  InitRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   EXPECT_EQ(AccessStatus, 0);
+  // The default stack asks for more.
+  ResetRecordManager();
+  RecordMemoryLimit = 65998;
+  EXPECT_EQ(RunFatal([] { InitRecordManager(kPageStackSlots); }), ExitCode::kFatal);
+  EXPECT_EQ(AccessStatus, 1005);
 }
 
 TEST_F(FatalReportTest, InstalledScreenGetsTheCodeLineAfterTheFileIsWritten) {
@@ -103,7 +108,7 @@ TEST_F(FatalReportTest, InstalledScreenGetsTheCodeLineAfterTheFileIsWritten) {
   MakeFile(f, "A.DAT", 20);
   uint8_t buf[20];
   // Without a screen installed the report is the file alone.
-  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), 0);
+  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), ExitCode::kFatal);
   EXPECT_TRUE(gShown.empty());
   EXPECT_EQ(con.tones.size(), 0u);
   std::filesystem::remove("DIVURIR.ERR");
@@ -113,7 +118,7 @@ TEST_F(FatalReportTest, InstalledScreenGetsTheCodeLineAfterTheFileIsWritten) {
     RecordScreen(codeLine, info);
     if (std::filesystem::exists("DIVURIR.ERR")) RecordScreen("report written", "");
   });
-  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), 0);
+  EXPECT_EQ(RunFatal([&] { GetRec(f, 7, buf); }), ExitCode::kFatal);
   EXPECT_EQ(gShown, (std::vector<std::pair<std::string, std::string>>{
                         {"100: Disk read error", "See DIVURIR.ERR for more information"},
                         {"report written", ""}}));
@@ -128,7 +133,7 @@ TEST_F(FatalReportTest, UncreatableReportIsSaidOnTheScreen) {
   noReport.failWriteAt = 2;  // the header went; the first record does not
   std::vector<uint8_t> rec(20, 'x');
   int32_t r = 0;
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), ExitCode::kFatal);
   EXPECT_FALSE(std::filesystem::exists("DIVURIR.ERR"));
   ASSERT_EQ(gShown.size(), 1u);
   EXPECT_EQ(gShown[0].second, "Could not create error file DIVURIR.ERR");
@@ -144,7 +149,7 @@ TEST_F(FatalReportTest, ReportThatDoesNotFitOnTheDiskIsSaidOnTheScreen) {
   SetFiles(&faulty);
   std::vector<uint8_t> rec(20, 'x');
   int32_t r = 0;
-  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), 0);
+  EXPECT_EQ(RunFatal([&] { AddRec(f, r, rec.data()); }), ExitCode::kFatal);
   EXPECT_EQ(std::filesystem::file_size("DIVURIR.ERR"), 0u);
   ASSERT_EQ(gShown.size(), 1u);
   EXPECT_EQ(gShown[0].second, "Could not write error file DIVURIR.ERR");
@@ -168,12 +173,12 @@ TEST_F(FatalReportTest, EveryCodeOfTheTableHasItsText) {
   faulty.failWriteAt = 1;
   faulty.failWriteCode = 7;
   SetFiles(&faulty);
-  EXPECT_EQ(RunFatal([&] { CloseFile(f); }), 0);
+  EXPECT_EQ(RunFatal([&] { CloseFile(f); }), ExitCode::kFatal);
   std::vector<std::string> lines = ReportLines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], "Error 7");
 }
-TEST_F(FatalReportTest, ProgramEndsWithCodeZeroWithItsFilesStillOpen) {
+TEST_F(FatalReportTest, ProgramEndsWithAFailureCodeWithItsFilesStillOpen) {
   EXPECT_EXIT(
       {
         SetExitHandler(nullptr);  // the real end of the program
@@ -185,7 +190,8 @@ TEST_F(FatalReportTest, ProgramEndsWithCodeZeroWithItsFilesStillOpen) {
         con.Type(" ");
         OpenFile(gOpenData, "OPEN.DAT", 20);
       },
-      ::testing::ExitedWithCode(0), "");
+      // A failure, not the 0 of success a script would take it for.
+      ::testing::ExitedWithCode(ExitCode::kFatal), "");
   EXPECT_EQ(ReportLines().at(2), "Error 1003: Data File created with different record size");
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "records/records_fixture.h"
+#include "shared/records/records_internal.h"
 
 namespace {
 using Entry = std::pair<std::string, int32_t>;  // std::string orders bytes as unsigned
@@ -104,9 +105,10 @@ TreeShape CheckTree(IndexFile& ix, const Model& m) {
   if (err.str().empty() && pages.size() + freePages.size() != size_t(f.RecordCount - 1))
     err << "pages lost: " << f.RecordCount - 1 << " in the file, " << pages.size()
         << " in the tree, " << freePages.size() << " free";
-  if (err.str().empty() &&
-      std::set<int32_t>(f.freeRecords.begin(), f.freeRecords.end()) != freePages)
-    err << "the remembered free set differs from the chain";
+  // What the run remembers as free (the pages it released) is on the chain.
+  for (int32_t p = 1; p < f.RecordCount && err.str().empty(); ++p)
+    if (records_detail::KnownFree(f, p) && !freePages.count(p))
+      err << "page " << p << " remembered free, not on the chain";
   shape.error = err.str();
   shape.depth = leafDepth == -1 ? 0 : leafDepth;
   return shape;
@@ -214,8 +216,20 @@ class IndexProperty : public RecordsTest {
         result(false, -5, k);
         m.cursor.reset();
       }
+    } else if (op < 87) {
+      // The entry itself, found in one descent: where the walk over its equal keys ends.
+      what << "LocateKey '" << k << "' " << rec;
+      auto it = m.dup ? m.entries.find({k, rec}) : m.FirstWithKeyAtLeast(k);
+      const bool found = it != m.entries.end() && it->first == k && it->second == rec;
+      r = rec;
+      LocateKey(ix, rec, ik);
+      result(found, rec, k);
+      if (found)
+        m.cursor = *it;
+      else
+        m.cursor.reset();
     } else if (op < 98) {
-      bool next = op < 91;
+      bool next = op < 93;
       what << (next ? "NextKey" : "PrevKey");
       std::optional<Entry> want;
       if (next) {
@@ -267,14 +281,19 @@ class IndexProperty : public RecordsTest {
 struct Config {
   int keyLength;
   bool dup;
+  int slots;  // the small stack evicts all the time, the default one seldom
 };
 
 TEST_F(IndexProperty, RandomOperationsMatchTheModelAndKeepTheTreeSound) {
-  const Config configs[] = {{30, false}, {18, true}, {15, true}, {15, false}};
+  const Config configs[] = {{30, false, kSmallPageStackSlots},
+                            {18, true, kSmallPageStackSlots},
+                            {15, true, kPageStackSlots},
+                            {15, false, kPageStackSlots}};
   for (const Config& c : configs) {
-    SCOPED_TRACE(testing::Message() << "key length " << c.keyLength << " duplicates " << c.dup);
+    SCOPED_TRACE(testing::Message() << "key length " << c.keyLength << " duplicates " << c.dup
+                                    << " slots " << c.slots);
     ResetRecordManager();
-    InitRecordManager();
+    InitRecordManager(c.slots);
     m = Model();
     maxDepth = 0;
     Start(c.keyLength, c.dup, 1234u + c.keyLength + c.dup);
@@ -370,6 +389,8 @@ TEST_F(IndexProperty, FetchWithEverySlotPinnedStops) {
 // Enough entries for a fourth level: the pages fill to the minimum when keys come in
 // ascending order, so about 48,000 entries make the root split a third time.
 TEST_F(IndexProperty, FourLevelTreeGrowsAndShrinksSoundly) {
+  ResetRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   Start(18, true, 99);
   int32_t rec = 0;
   auto deep = [this] { return CheckTree(ix, m); };
@@ -421,5 +442,66 @@ TEST_F(IndexProperty, FourLevelTreeGrowsAndShrinksSoundly) {
   ASSERT_EQ(deep().error, "");
   for (int i = 0; i < 3000; ++i) ASSERT_TRUE(CheckedStep(8, 8, 1000000, i % 10 == 0)) << i;
   CloseIndex(ix);
+}
+}  // namespace
+
+namespace {
+// Whole indexes built bottom-up from sorted keys: for every size around the points where a
+// level gains a page or the tree a level, the tree holds exactly the entries given (each
+// pair once), keeps every invariant of a tree AddKey makes, and goes on to take adds and
+// deletes like one. The sorts are given little memory, so the large ones spill runs.
+TEST_F(IndexProperty, BulkBuiltIndexesAreSoundTreesWithTheirEntries) {
+  std::vector<size_t> sizes;
+  for (size_t n = 0; n <= 240; ++n) sizes.push_back(n);
+  for (size_t n = 3180; n <= 3330; ++n) sizes.push_back(n);
+  sizes.push_back(20000);
+  sizes.push_back(185193);  // one more than three full levels hold
+  const Config configs[] = {{15, true, kPageStackSlots}, {8, false, kSmallPageStackSlots}};
+  for (const Config& c : configs) {
+    for (size_t n : sizes) {
+      SCOPED_TRACE(testing::Message() << "size " << n << " key length " << c.keyLength);
+      ResetRecordManager();
+      InitRecordManager(c.slots);
+      m = Model();
+      maxDepth = 0;
+      Start(c.keyLength, c.dup, static_cast<uint32_t>(n));
+      KeySorter sorter(c.keyLength, c.dup, "PROP.SRT", n > 10000 ? 256 << 10 : 64 << 10);
+      // Few distinct keys, so equal keys cross page and run boundaries; some pairs twice.
+      for (size_t i = 0; i < n; ++i) {
+        std::string key = "K" + std::to_string(rng() % (n / 20 + 2));
+        if (rng() % 9 == 0) key += "-LONGER-THAN-THE-KEY";
+        const int32_t rec = n > 100000 ? static_cast<int32_t>(i) + 1
+                                       : 1 + static_cast<int32_t>(rng() % (3 * n + 10));
+        sorter.Add(IndexKey(key), rec);
+        const std::string cut = m.Cut(key);
+        if (c.dup) {
+          m.entries.insert({cut, rec});
+        } else {
+          auto it = m.FirstWithKeyAtLeast(cut);
+          if (it != m.entries.end() && it->first == cut) {
+            if (it->second > rec) {
+              m.entries.erase(it);
+              m.entries.insert({cut, rec});
+            }
+          } else {
+            m.entries.insert({cut, rec});
+          }
+        }
+      }
+      BuildIndex(ix, sorter);
+      ASSERT_FALSE(std::filesystem::exists("PROP.SRT"));
+      TreeShape shape = CheckTree(ix, m);
+      ASSERT_EQ(shape.error, "");
+      if (m.entries.size() > 185192) {
+        EXPECT_EQ(shape.depth, 4);
+      }
+      // Full pages: no more pages than the entries need.
+      ASSERT_LE(FileRecordCount(ix.data) - 1, static_cast<int32_t>(m.entries.size() / 50 + 3));
+      const int steps = n > 10000 ? 200 : 12;
+      for (int i = 0; i < steps; ++i)
+        ASSERT_TRUE(CheckedStep(6, 8, 1000000, n < 10000 || i % 20 == 0, 50, 40)) << "step " << i;
+      CloseIndex(ix);
+    }
+  }
 }
 }  // namespace

@@ -184,6 +184,52 @@ TEST_F(IndexTest, DuplicatesAreOrderedByRecordNumber) {
   CloseIndex(ix);
 }
 
+// Thousands of entries under three keys, over several levels: LocateKey stands where
+// the walk from SearchKey through the equal keys stops, for every entry, and finds
+// nothing for a record the key does not have.
+TEST_F(IndexTest, LocateKeyLandsWhereTheWalkAmongEqualKeysLands) {
+  IndexFile ix;
+  MakeIndex(ix, "EQ.IX", 6, 1);
+  const char* keys[] = {"AAA", "BLANK", "ZED"};
+  std::vector<Entry> all;
+  for (int32_t r = 1; r <= 6000; ++r) {
+    const int32_t rec = (r * 7919) % 6007 + 1;  // records out of order
+    all.push_back({keys[r % 3], rec});
+    Add(ix, keys[r % 3], rec);
+  }
+  int checked = 0;
+  for (size_t i = 0; i < all.size(); i += 37) {
+    const Entry& e = all[i];
+    SCOPED_TRACE(e.key + " " + std::to_string(e.rec));
+    // The walk.
+    int32_t r = 0;
+    IndexKey k(e.key);
+    SearchKey(ix, r, k);
+    while (AccessOk && r != e.rec) NextKey(ix, r, k);
+    ASSERT_TRUE(AccessOk);
+    NextKey(ix, r, k);
+    const Entry afterWalk{AccessOk ? k.str() : "", AccessOk ? r : 0};
+    // The direct search.
+    k = e.key;
+    LocateKey(ix, e.rec, k);
+    ASSERT_TRUE(AccessOk);
+    NextKey(ix, r, k);
+    EXPECT_EQ((Entry{AccessOk ? k.str() : "", AccessOk ? r : 0}), afterWalk);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+  IndexKey k("AAA");
+  LocateKey(ix, 6008, k);
+  EXPECT_FALSE(AccessOk);
+  k = "AA";
+  LocateKey(ix, all[0].rec, k);
+  EXPECT_FALSE(AccessOk);
+  int32_t r = 0;
+  NextKey(ix, r, k);  // no position: the first entry
+  EXPECT_EQ(k.str(), "AAA");
+  CloseIndex(ix);
+}
+
 TEST_F(IndexTest, UniqueIndexIgnoresTheRecordNumberForMatching) {
   IndexFile ix;
   MakeIndex(ix, "UNI.IX", 8, 0);
@@ -330,15 +376,15 @@ TEST_F(IndexTest, OpenFailuresAndMismatches) {
 
   MakeIndex(ix, "KL.IX", 10, 0);
   CloseIndex(ix);
-  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 11, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 11, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1004);
   ResetRecordManager();
   InitRecordManager();
-  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 31, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { OpenIndex(ix, "KL.IX", 31, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1002);
   ResetRecordManager();
   InitRecordManager();
-  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "BIG.IX", 31, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "BIG.IX", 31, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 1002);
 }
 
@@ -346,7 +392,7 @@ TEST_F(IndexTest, FailedCreationOfAnIndexIsFatal) {
   faulty.failOpenCode = 5;
   SetFiles(&faulty);
   IndexFile ix;
-  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "RO.IX", 10, 0); }), 0);
+  EXPECT_EQ(RunFatal([&] { MakeIndex(ix, "RO.IX", 10, 0); }), ExitCode::kFatal);
   EXPECT_EQ(AccessStatus, 5);
 }
 }  // namespace

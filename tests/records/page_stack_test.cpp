@@ -31,7 +31,7 @@ int WalkAll(IndexFile& ix) {
 TEST_F(PageStackTest, SlotsAreTakenLeastRecentlyUsedFirst) {
   BuildIndex("A.IX", 15, 57);  // root 3 over leaves 1 and 2
   ResetRecordManager();
-  InitRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   std::vector<int> order(29);
   std::iota(order.begin(), order.end(), 1);
   EXPECT_EQ(PageStackOrder(), order);
@@ -57,6 +57,8 @@ TEST_F(PageStackTest, SlotsAreTakenLeastRecentlyUsedFirst) {
 }
 
 TEST_F(PageStackTest, ChangedPagesReachTheDiskOnlyWhenTheirSlotIsTaken) {
+  ResetRecordManager();
+  InitRecordManager(kSmallPageStackSlots);
   BuildIndex("A.IX", 15, 57);
   BuildIndex("B.IX", 30, 2000);  // far more pages than slots
   const std::vector<uint8_t> bBefore = FileBytes("B.IX");
@@ -107,7 +109,8 @@ TEST_F(PageStackTest, RepeatedWalksReadTheDiskOnlyOnMisses) {
 }
 
 // Index files no program of ours writes: each is reported as a damaged index, never a
-// crash, a hang or a read outside a page.
+// crash, a hang or a read outside a page. The chain is not read at open: a damaged one is
+// reported when a split takes a page from it.
 TEST_F(PageStackTest, DamagedIndexesEndInTheReport) {
   const int kl = 10;
   BuildIndex("D.IX", kl, 57);  // root 3: item 1 = key 29 with child 2, LeftPage 1
@@ -155,8 +158,13 @@ TEST_F(PageStackTest, DamagedIndexesEndInTheReport) {
         SearchKey(ix, r, k);
         PrevKey(ix, r, k);
       }
+      // Splits take pages from the chain, where a damaged chain shows.
+      for (int i = 0; i < 60; ++i) {
+        IndexKey k(Key(1000 + i));
+        AddKey(ix, 1000 + i, k);
+      }
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, ExitCode::kFatal);
     EXPECT_EQ(AccessStatus, 1006);
     std::vector<std::string> lines = ReportLines();
     ASSERT_GE(lines.size(), 3u);

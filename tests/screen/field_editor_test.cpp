@@ -90,6 +90,23 @@ TEST_F(FieldEditorTest, EditingKeys) {
   }
 }
 
+// Accented letters arrive from the terminal in the PC character set and are text like
+// any other; only a-z change case.
+TEST_F(FieldEditorTest, LettersAboveAsciiAreTypedAndKeptAsTheirBytes) {
+  // "Muñoz, José Ünal" in code page 437: ñ 164, é 130, Ü 154.
+  const std::string typed = "Mu\xA4oz, Jos\x82 \x9Anal";
+  con.bells = 0;
+  con.Type(typed).Char(Ascii::Enter);
+  EXPECT_EQ(Edit("", 20), typed);
+  EXPECT_EQ(con.bells, 0);
+  EXPECT_EQ(con.Text(10, 5, 16), typed);
+  EXPECT_EQ(UpperCaseText(typed).view(), "MU\xA4OZ, JOS\x82 \x9ANAL");
+  // 255 stands for a key the field does not know: a bell, nothing inserted.
+  con.Char(255).Char(Ascii::Enter);
+  EXPECT_EQ(Edit("AB"), "AB");
+  EXPECT_EQ(con.bells, 1);
+}
+
 TEST_F(FieldEditorTest, ImpossibleMovesAndUnknownKeysRingTheBell) {
   struct Case {
     const char* what;

@@ -75,7 +75,7 @@ int Chains() {
   const int32_t count = FileRecordCount(DocketFile);
   DocketEntry e;
   for (int32_t r = 1; r < count; ++r) {
-    if (DocketFile.freeRecords.count(r)) continue;
+    if (RecordIsFree(DocketFile, r)) continue;
     GetEntry(r, e);
     if (std::optional<ChainLink> link = ReadChainLink(e)) {
       std::printf("%d %u %u %s %s %s\n", r, link->Chain, link->Step,

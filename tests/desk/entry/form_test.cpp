@@ -217,7 +217,11 @@ TEST_F(EntryFormTest, CodePickMovesByWhatWasFilledIn) {
       {"client and matter: on to the due date", PickWithMatter, "", {"client", "date"}, 27},
       {"client only: on to the matter", PickClientOnly, "", {"client", "matter"}, 27},
       {"nothing and no client: back to the client", PickNothing, "", {"client", "client"}, 27},
-      {"the stand-in with a client typed quits the form", nullptr, "x", {"client"}, 27},
+      {"leaving the pick with a client typed: back to the client",
+       nullptr,
+       "x",
+       {"client", "client"},
+       27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -237,6 +237,17 @@ TEST_F(EntryOpsTest, LocateEntryPassesEqualKeysInRecordOrderAndStopsWhenAbsent) 
   LocateEntry(same, 'D', absent);
   EXPECT_FALSE(AccessOk);
   EXPECT_EQ(absent, 99);
+
+  // An index that does not hold the entry under its own key (values that differ from the
+  // stored ones): the walk still finds the record.
+  int32_t at = r[2];
+  LocateEntry(Entry("Acme", "910316", "A10:00", "JB"), 'D', at);
+  ASSERT_TRUE(AccessOk);
+  EXPECT_EQ(at, r[2]);
+  IndexKey key;
+  int32_t before = 0;
+  PrevInOrder('D', before, key);
+  EXPECT_EQ(before, r[1]);
 }
 
 TEST_F(EntryOpsTest, OnlyTheVariableFormOfSearchChangesTheCallersText) {

@@ -63,7 +63,7 @@ TEST_F(DocketFilesTest, OpenStepCreatesNothingOverIndexesWhenTheDataFileIsMissin
     OpenDocketFilesStep();
     FAIL() << "the desk went on without its data file";
   } catch (const ProgramEnded& end) {
-    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.exitCode, ExitCode::kFilesMissing);
   }
   EXPECT_TRUE(shown);
   EXPECT_FALSE(std::filesystem::exists(kDocketDataName));
@@ -81,7 +81,12 @@ TEST_F(DocketFilesTest, OpenStepEndsWithAMessageWhenAFileThereCannotBeOpened) {
   SetFiles(&faulty);
   bool shown = false;
   feed.Look([&] { shown = con.Find("I can't open WXBFIL.DAT."); }).Type(" ");
-  EXPECT_THROW(OpenDocketFilesStep(), ProgramEnded);
+  try {
+    OpenDocketFilesStep();
+    ADD_FAILURE() << "the desk went on without its data file";
+  } catch (const ProgramEnded& end) {
+    EXPECT_EQ(end.exitCode, ExitCode::kCannotWrite);
+  }
   SetFiles(nullptr);
   EXPECT_TRUE(shown);
   EXPECT_FALSE(DocketFile.open);
