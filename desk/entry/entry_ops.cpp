@@ -1,6 +1,8 @@
 #include "desk/entry/entry_ops.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "desk/forms/docket_open.h"
 #include "shared/docket/docket_archive.h"
@@ -120,11 +122,9 @@ void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {
   FlushDocketFiles();
 }
 
-void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
-  // Nothing removed is lost: the entry goes into the archive, on the disk, first.
-  DateText today;
-  TodayText(today);
-  ArchiveRemovedEntry(entry, today.view());
+namespace {
+// The entry's keys and its record off the docket; nothing is flushed.
+void RemoveFromDocket(DocketEntry& entry, int32_t recordNumber) {
   Delete(ClientIndex, recordNumber, ClientKeyOf(entry));
   ReportIfFailed();
   Delete(DueDateIndex, recordNumber, DueDateKeyOf(entry));
@@ -140,7 +140,52 @@ void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
   ReportIfFailed();
   DeleteRec(DocketFile, recordNumber);
   ReportIfFailed();
+}
+
+DateText Today() {
+  DateText today;
+  TodayText(today);
+  return today;
+}
+}  // namespace
+
+void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
+  // Nothing removed is lost: the entry goes into the archive, on the disk, first.
+  ArchiveRemovedEntry(entry, Today().view());
+  RemoveFromDocket(entry, recordNumber);
   FlushDocketFiles();
+}
+
+void DeleteEntries(const std::vector<int32_t>& records,
+                   const std::function<void(size_t done)>& progress) {
+  // All of them into the archive and on the disk before the first leaves the docket: a
+  // stop half-way leaves some entries in both places, never one in neither.
+  const DateText today = Today();
+  const bool wasOpen = ArchiveFile.open;
+  OpenArchive();
+  DocketEntry entry;
+  for (int32_t r : records) {
+    GetEntry(r, entry);
+    AppendToArchive(entry, today.view());
+  }
+  FlushFile(ArchiveFile);
+  if (!wasOpen) CloseArchive();
+  size_t done = 0;
+  for (int32_t r : records) {
+    GetEntry(r, entry);
+    RemoveFromDocket(entry, r);
+    if (progress) progress(++done);
+  }
+  FlushDocketFiles();
+}
+
+void PutBackArchivedEntry(int32_t archiveRecord, int32_t& recordNumber) {
+  ArchivedEntry a;
+  GetArchivedEntry(archiveRecord, a);
+  // On the docket, on the disk, before it leaves the archive: a stop in between leaves it
+  // in both places rather than in neither.
+  AddEntry(a.entry, recordNumber);
+  DropArchivedEntry(archiveRecord);
 }
 
 void ShowDeleteProblem() {

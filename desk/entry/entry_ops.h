@@ -1,7 +1,10 @@
 // Storing, changing, deleting and finding docket entries in the open docket files.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "shared/docket/docket_entry.h"
 #include "shared/records/index_file.h"
@@ -17,6 +20,13 @@ void UpdateEntry(int32_t recordNumber, const DocketEntry& newEntry, DocketEntry&
 // its record; every step that fails shows the problem box
 // and the next step follows. An empty reference becomes BlankKey in the caller's entry.
 void DeleteEntry(DocketEntry& entry, int32_t recordNumber);
+// Clean-Up's delete of many: every entry into the archive, on the disk in one go, then
+// each off the docket (progress told after each), the docket files flushed once.
+void DeleteEntries(const std::vector<int32_t>& records,
+                   const std::function<void(size_t done)>& progress = {});
+// With the archive open: its entry back onto the docket with all its keys (record number
+// out, everything on the disk, as AddEntry), then out of the archive.
+void PutBackArchivedEntry(int32_t archiveRecord, int32_t& recordNumber);
 void ShowDeleteProblem();
 
 // Asks for an order: C, D, A, R, Q, or 27 for Esc.

@@ -10,6 +10,7 @@
 #include "desk/modules/modules.h"
 #include "desk/modules/rebuild.h"
 #include "shared/calendar/date_text.h"
+#include "shared/docket/docket_archive.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/crt.h"
 #include "shared/records/access.h"
@@ -96,6 +97,10 @@ void ScrubDataFilesModule() {
         break;
       }
       if (key == 'D') {
+        // Kept in the archive like every entry taken off the docket, damage and all.
+        PString<6> today;
+        TodayText(today);
+        ArchiveRemovedEntry(entry, today.view());
         DeleteRec(DocketFile, r);
         ++deleted;
         break;

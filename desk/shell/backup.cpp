@@ -132,16 +132,22 @@ std::string LockRefusal() {
 
 // Takes the docket for this program alone, waiting a while for another to let it go.
 bool TakeDocket(int waitSeconds, std::ostream& out) {
-  for (int tenths = 0;; ++tenths) {
+  // A program storing entries one after another lets the lock go only for a moment
+  // between two; asking every few milliseconds catches such a moment, where asking every
+  // tenth of a second waited until the whole run was over.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  for (bool first = true;; first = false) {
     if (LockDocket(DocketLockMode::Exclusive, "wxbdesk backup", kDocketDataName)) return true;
     // Only a docket in use is worth the wait.
-    if (tenths >= waitSeconds * 10 || DocketLockRefused() != DocketLockRefusal::InUse) return false;
-    if (tenths == 0) {
+    if (std::chrono::steady_clock::now() >= deadline ||
+        DocketLockRefused() != DocketLockRefusal::InUse)
+      return false;
+    if (first) {
       const std::string holder = DocketLockHolder();
       if (!holder.empty()) out << holder << "\n";
       out << "Waiting for the program that has the docket...\n" << std::flush;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

@@ -35,15 +35,19 @@ void CloseArchive() {
   if (ArchiveFile.open) CloseFile(ArchiveFile);
 }
 
-void ArchiveRemovedEntry(const DocketEntry& entry, std::string_view removedDate) {
-  const bool wasOpen = ArchiveFile.open;
-  OpenArchive();
+void AppendToArchive(const DocketEntry& entry, std::string_view removedDate) {
   ArchivedEntry a{entry, DateText(removedDate)};
   a.entry.RecordLink = 0;
   DocketRecordBytes bytes{};
   EncodeArchivedEntry(a, bytes.data());
   int32_t r = 0;
   AddRec(ArchiveFile, r, bytes.data());
+}
+
+void ArchiveRemovedEntry(const DocketEntry& entry, std::string_view removedDate) {
+  const bool wasOpen = ArchiveFile.open;
+  OpenArchive();
+  AppendToArchive(entry, removedDate);
   // On the disk before the entry leaves the docket.
   FlushFile(ArchiveFile);
   if (!wasOpen) CloseArchive();

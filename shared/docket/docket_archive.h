@@ -34,6 +34,10 @@ void CloseArchive();
 // the archive itself unless it is open already (a Clean-Up keeps it open for its run).
 void ArchiveRemovedEntry(const DocketEntry& entry, std::string_view removedDate);
 
+// With the archive open: one entry appended, not yet flushed (a Clean-Up appends all it
+// removes, then flushes once).
+void AppendToArchive(const DocketEntry& entry, std::string_view removedDate);
+
 // With the archive open: its live records, newest first; one read; one taken out (put back
 // onto the docket).
 std::vector<int32_t> ArchivedRecords();

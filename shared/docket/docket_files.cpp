@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "shared/docket/docket_archive.h"
 #include "shared/platform/files.h"
 #include "shared/records/access.h"
 
@@ -189,4 +190,5 @@ void ResetDocketFiles() {
     ix.~IndexFile();
     new (&ix) IndexFile();
   }
+  ResetArchive();
 }

@@ -112,5 +112,6 @@ void RebuildDocketIndexes(std::array<bool, 4> chosen,
 // The same for one index.
 void RebuildDocketIndex(DocketIndexId id);
 
-// The descriptors back to their start-up state (tests). Files still open are not closed.
+// The descriptors (the archive's too) back to their start-up state (tests). Files still
+// open are not closed.
 void ResetDocketFiles();

@@ -158,7 +158,8 @@ void ShowHelpPage() {
   Crt::TextColor(10);
   Crt::Write("Listing Procedure");
   Crt::TextColor(11);
-  Crt::Write("\r\n\r\n");
+  Crt::NewLine();
+  Crt::NewLine();
   static const char* const kLines[] = {
       "        For a list on the screen, entries will scroll up four at a",
       "     time.  Then, PgDn or PgUp will display the next or previous four",
@@ -178,7 +179,7 @@ void ShowHelpPage() {
   };
   for (const char* line : kLines) {
     if (line) Crt::Write(line);
-    Crt::Write("\r\n");
+    Crt::NewLine();
   }
   Crt::GotoXY(28, 23);
   Crt::TextColor(11);

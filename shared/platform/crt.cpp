@@ -80,29 +80,28 @@ void WriteChar(uint8_t ch) {
     col = x1;
     row = y1;
   }
-  // Only line ends move the cursor; every other byte is its glyph (a stored text's BS or
-  // BEL is drawn, never obeyed; the bell is Console::Bell's).
-  switch (ch) {
-    case 10:
-      if (row < y2)
-        ++row;
-      else
-        ScrollUp();
-      break;
-    case 13:
-      col = x1;
-      break;
-    default:
-      c.PutCell(col, row, ch, attr);
-      if (++col > x2) {
-        col = x1;
-        if (row < y2)
-          ++row;
-        else
-          ScrollUp();
-      }
+  // Every byte is its glyph: a stored text's BS, BEL, CR or LF is drawn, never obeyed (the
+  // bell is Console::Bell's, a new line NewLine's).
+  c.PutCell(col, row, ch, attr);
+  if (++col > x2) {
+    col = x1;
+    if (row < y2)
+      ++row;
+    else
+      ScrollUp();
   }
   c.SetCursorPos(col, row);
+}
+
+void NewLine() {
+  Console& c = Con();
+  int row = c.CursorRow();
+  if (row < y1 || row > y2) row = y1;
+  if (row < y2)
+    ++row;
+  else
+    ScrollUp();
+  c.SetCursorPos(x1, row);
 }
 
 void Write(std::string_view text) {

@@ -26,10 +26,12 @@ int WhereX();
 int WhereY();
 
 // Writes at the cursor in the text attribute, wrapping at the window's right edge and
-// scrolling the window at its bottom. 13 and 10 are carriage return and line feed; every
-// other byte (7 and 8 too) is drawn as its glyph.
+// scrolling the window at its bottom. Every byte is drawn as its glyph, control bytes
+// included: text read from a file never moves the cursor or rings.
 void Write(std::string_view text);
 void WriteChar(uint8_t ch);
+// The cursor to the start of the next line of the window, scrolling it at its bottom.
+void NewLine();
 void WriteAt(int x, int y, std::string_view text);
 void ClrScr();  // the window filled with spaces in the text attribute, cursor to 1,1
 void ClrEol();  // from the cursor to the window's right edge

@@ -3,7 +3,11 @@
 // exclusive lock (marker set, files opened, changed, closed, marker gone, lock let go);
 // readers walk the due-date index under the shared lock. Afterwards every confirmed change
 // is there exactly once, every index matches the data file, and every walk saw only whole
-// entries in key order. Fixed seeds; WXB_STRESS_SECONDS sets how long each round runs.
+// entries in key order. The same again with a writer killed (SIGKILL) now and then: the
+// next one to take the lock finds its marker and checks and repairs the docket first, and
+// nothing confirmed is lost. Fixed seeds; WXB_STRESS_SECONDS sets how long each round runs.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +18,12 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desk/entry/entry_ops.h"
 #include "durability/durability_fixture.h"
+#include "shared/docket/docket_check.h"
 #include "shared/docket/docket_keys.h"
 
 namespace {
@@ -63,25 +69,50 @@ std::string RandomDate(std::mt19937& rng) {
   return d;
 }
 
+// What the next program does with a docket whose marker a killed one left: the check of
+// the desk's start, and the repair where it is not sound (no copies kept here).
+bool RepairIfMarked() {
+  if (!DocketMarkedOpen()) return true;
+  InitRecordManager();
+  OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
+  if (!AccessOk) return false;
+  const DocketCheckResult check = CheckDocketFiles();
+  if (!check.Sound()) RepairDocketFiles(check);
+  CloseFile(DocketFile);
+  MarkDocketClosed();
+  return true;
+}
+
+void Log(int fd, const std::string& line) {
+  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(kFailed);
+}
+
 // One writer: its own clients ("W03-000017"), so that what it confirmed can be told
-// apart. Writes what it confirmed (client and due date) to the file named.
+// apart. Logs each change before it starts ("B client date", "-" for a deletion) and
+// once it is confirmed ("C"), so that a writer killed in between leaves one change in
+// doubt and no more.
 int Writer(int id, unsigned seed, Clock::time_point until, const std::string& out) {
+  const int log = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  if (log < 0) return kFailed;
   std::mt19937 rng(seed);
   std::map<std::string, std::string> mine;
-  int made = 0, changes = 0;
+  int made = 0;
   while (Clock::now() < until) {
     TakeLock(DocketLockMode::Exclusive);
+    if (DocketMarkedOpen()) Log(log, "R\n");  // left by a writer killed mid-change
+    if (!RepairIfMarked()) return kFailed;
     if (MarkDocketOpen() != 0) return kNoMarker;
     InitRecordManager();
     if (!OpenDocketFiles()) return kNoFiles;
     const unsigned roll = rng() % 100;
     std::string client, date;
-    bool removed = false;
     if (mine.empty() || roll < 50) {
       char name[24];
-      std::snprintf(name, sizeof name, "W%02d-%06d", id, made++);
+      // Ten characters, all of them in the client index's key.
+      std::snprintf(name, sizeof name, "W%02d-%06d", id % 100, made++);
       client = name;
       date = RandomDate(rng);
+      Log(log, "B " + client + " " + date + "\n");
       DocketEntry e;
       e.Client = client;
       e.Matter = "Stress";
@@ -106,12 +137,13 @@ int Writer(int id, unsigned seed, Clock::time_point until, const std::string& ou
       if (roll < 75) {
         DocketEntry changed = old;
         date = RandomDate(rng);
+        Log(log, "B " + client + " " + date + "\n");
         changed.DueDate = date;
         changed.Action[0] = "Edited";
         UpdateEntry(r, changed, old);
       } else {
+        Log(log, "B " + client + " -\n");
         DeleteEntry(old, r);
-        removed = true;
       }
     }
     if (!AccessOk) return kFailed;
@@ -119,16 +151,14 @@ int Writer(int id, unsigned seed, Clock::time_point until, const std::string& ou
     MarkDocketClosed();
     UnlockDocket();
     // Confirmed: on the disk, and the lock let go.
-    ++changes;
-    if (removed)
+    Log(log, "C\n");
+    if (date.empty())
       mine.erase(client);
     else
       mine[client] = date;
   }
-  std::ofstream f(out);
-  f << changes << '\n';
-  for (const auto& [client, date] : mine) f << client << ' ' << date << '\n';
-  return f.good() ? kDone : kFailed;
+  ::close(log);
+  return kDone;
 }
 
 // One reader: whole walks of the due-date index, each under the shared lock.
@@ -136,6 +166,11 @@ int Reader(Clock::time_point until, const std::string& out) {
   int walks = 0;
   while (Clock::now() < until) {
     TakeLock(DocketLockMode::Shared);
+    if (DocketMarkedOpen()) {  // the lister lists nothing until the docket is checked
+      UnlockDocket();
+      ::usleep(1000);
+      continue;
+    }
     InitRecordManager();
     OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
     if (!AccessOk) return kNoFiles;
@@ -177,67 +212,160 @@ pid_t Spawn(Body body) {
   return pid;
 }
 
+// What a writer's log says: the changes confirmed, and the one begun and not confirmed.
+struct WriterLog {
+  std::map<std::string, std::string> confirmed;  // client -> due date
+  int changes = 0;
+  int checks = 0;  // markers found and checked
+  bool inDoubt = false;
+  std::string doubtClient, doubtDate;  // "-": a deletion
+};
+
+WriterLog ReadLog(const std::string& name) {
+  WriterLog log;
+  std::ifstream in(name);
+  std::string tag;
+  while (in >> tag) {
+    if (tag == "B") {
+      in >> log.doubtClient >> log.doubtDate;
+      log.inDoubt = true;
+    } else if (tag == "R") {
+      ++log.checks;
+    } else if (tag == "C" && log.inDoubt) {
+      if (log.doubtDate == "-")
+        log.confirmed.erase(log.doubtClient);
+      else
+        log.confirmed[log.doubtClient] = log.doubtDate;
+      log.inDoubt = false;
+      ++log.changes;
+    }
+  }
+  return log;
+}
+
 class DocketStressTest : public DurabilityTest {};
 
 TEST_F(DocketStressTest, WritersAndReadersSideBySideLoseNothingAndSeeWholeEntries) {
   const int seconds = StressSeconds();
-  for (int writers : {4, 8, 16}) {
-    SCOPED_TRACE(std::to_string(writers) + " writers");
-    AsIfStopped();
-    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(f);
-    CreateDocketFiles('B');
-    CloseDocketFiles();
-    const Clock::time_point until = Clock::now() + std::chrono::seconds(seconds);
-    std::vector<pid_t> pids;
-    for (int w = 0; w < writers; ++w) {
-      const unsigned seed = static_cast<unsigned>(1000 * writers + w);
-      pids.push_back(Spawn([=] { return Writer(w, seed, until, "writer" + std::to_string(w)); }));
-    }
-    for (int rd = 0; rd < 2; ++rd)
-      pids.push_back(Spawn([=] { return Reader(until, "reader" + std::to_string(rd)); }));
-    for (size_t i = 0; i < pids.size(); ++i) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(pids[i], &status, 0), pids[i]);
-      ASSERT_TRUE(WIFEXITED(status)) << "child " << i << " was killed";
-      EXPECT_EQ(WEXITSTATUS(status), kDone)
-          << (i < static_cast<size_t>(writers) ? "writer " : "reader ") << i;
-    }
-
-    std::map<std::string, std::string> confirmed;
-    int changes = 0;
-    for (int w = 0; w < writers; ++w) {
-      std::ifstream in("writer" + std::to_string(w));
-      int n = 0;
-      in >> n;
-      changes += n;
-      std::string client, date;
-      while (in >> client >> date) confirmed[client] = date;
-    }
-    int walks = 0;
-    for (int rd = 0; rd < 2; ++rd) {
-      int n = 0;
-      std::ifstream("reader" + std::to_string(rd)) >> n;
-      walks += n;
-    }
-    EXPECT_GT(walks, 0) << "no reader got a turn";
-    AsIfStopped();
-    bool sound = false;
-    const std::map<std::string, DocketEntry> live = LiveEntries(sound);
-    EXPECT_TRUE(sound) << "an index does not match the data file";
-    EXPECT_GT(confirmed.size(), 0u);
-    EXPECT_EQ(live.size(), confirmed.size());
-    for (const auto& [client, date] : confirmed) {
-      const auto it = live.find(client);
-      if (it == live.end()) {
-        ADD_FAILURE() << client << " was confirmed and is gone";
-        continue;
+  // Every few seconds in a long run; several times a round in a short one.
+  const auto killEvery = std::chrono::milliseconds(seconds >= 30 ? 3000 : 300);
+  for (bool kills : {false, true}) {
+    for (int writers : {4, 8, 16}) {
+      SCOPED_TRACE(std::to_string(writers) + " writers" +
+                   (kills ? ", one killed now and then" : ""));
+      AsIfStopped();
+      for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(f);
+      CreateDocketFiles('B');
+      CloseDocketFiles();
+      const Clock::time_point until = Clock::now() + std::chrono::seconds(seconds);
+      std::mt19937 rng(static_cast<unsigned>(writers));
+      std::vector<pid_t> running;  // the writers now at work
+      std::vector<bool> killed;    // by writer id
+      int nextId = 0;
+      auto startWriter = [&] {
+        const int id = nextId++;
+        EXPECT_LT(id, 100) << "writer names would repeat";
+        const unsigned seed = static_cast<unsigned>(1000 * writers + id + (kills ? 500 : 0));
+        running.push_back(
+            Spawn([=] { return Writer(id, seed, until, "writer" + std::to_string(id)); }));
+        killed.push_back(false);
+      };
+      std::vector<pid_t> ids;  // pid of each writer id
+      for (int w = 0; w < writers; ++w) {
+        startWriter();
+        ids.push_back(running.back());
       }
-      EXPECT_EQ(it->second.DueDate.str(), date) << client;
+      std::vector<pid_t> readers;
+      for (int rd = 0; rd < 2; ++rd)
+        readers.push_back(Spawn([=] { return Reader(until, "reader" + std::to_string(rd)); }));
+      int killCount = 0;
+      while (kills && Clock::now() + killEvery < until) {
+        std::this_thread::sleep_for(killEvery);
+        const size_t victim = rng() % running.size();
+        const pid_t pid = running[victim];
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        for (size_t id = 0; id < ids.size(); ++id)
+          if (ids[id] == pid) killed[id] = true;
+        ++killCount;
+        running.erase(running.begin() + static_cast<long>(victim));
+        startWriter();
+        ids.push_back(running.back());
+      }
+      for (size_t id = 0; id < ids.size(); ++id) {
+        if (killed[id]) continue;
+        int status = 0;
+        ASSERT_EQ(::waitpid(ids[id], &status, 0), ids[id]);
+        ASSERT_TRUE(WIFEXITED(status)) << "writer " << id << " was killed";
+        EXPECT_EQ(WEXITSTATUS(status), kDone) << "writer " << id;
+      }
+      for (size_t rd = 0; rd < readers.size(); ++rd) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(readers[rd], &status, 0), readers[rd]);
+        ASSERT_TRUE(WIFEXITED(status)) << "reader " << rd << " was killed";
+        EXPECT_EQ(WEXITSTATUS(status), kDone) << "reader " << rd;
+      }
+
+      std::map<std::string, std::string> confirmed;
+      std::map<std::string, std::pair<std::string, std::string>> doubtful;  // before, after
+      int changes = 0, checks = 0;
+      for (size_t id = 0; id < ids.size(); ++id) {
+        const WriterLog log = ReadLog("writer" + std::to_string(id));
+        changes += log.changes;
+        checks += log.checks;
+        for (const auto& [client, date] : log.confirmed) confirmed[client] = date;
+        if (!log.inDoubt) continue;
+        EXPECT_TRUE(killed[id]) << "writer " << id << " ended with a change unconfirmed";
+        const auto before = log.confirmed.find(log.doubtClient);
+        doubtful[log.doubtClient] = {before == log.confirmed.end() ? "-" : before->second,
+                                     log.doubtDate};
+        confirmed.erase(log.doubtClient);
+      }
+      int walks = 0;
+      for (int rd = 0; rd < 2; ++rd) {
+        int n = 0;
+        std::ifstream("reader" + std::to_string(rd)) >> n;
+        walks += n;
+      }
+      EXPECT_GT(walks, 0) << "no reader got a turn";
+
+      // The next program after the last one: a killed writer's marker has it check first.
+      AsIfStopped();
+      ASSERT_TRUE(RepairIfMarked());
+      AsIfStopped();
+      bool sound = false;
+      const std::map<std::string, DocketEntry> live = LiveEntries(sound);
+      EXPECT_TRUE(sound) << "an index does not match the data file";
+      EXPECT_GT(confirmed.size(), 0u);
+      for (const auto& [client, date] : confirmed) {
+        const auto it = live.find(client);
+        if (it == live.end()) {
+          ADD_FAILURE() << client << " was confirmed and is gone";
+          continue;
+        }
+        EXPECT_EQ(it->second.DueDate.str(), date) << client;
+      }
+      for (const auto& [client, e] : live) {
+        if (confirmed.count(client)) continue;
+        const auto doubt = doubtful.find(client);
+        if (doubt == doubtful.end()) {
+          ADD_FAILURE() << client << " is there but was never confirmed";
+          continue;
+        }
+        const std::string date = e.DueDate.str();
+        EXPECT_TRUE(date == doubt->second.first || date == doubt->second.second)
+            << client << " holds " << date << ", neither before nor after its last change";
+      }
+      for (const auto& [client, states] : doubtful) {
+        if (live.count(client)) continue;
+        EXPECT_TRUE(states.first == "-" || states.second == "-")
+            << client << " was there before and after its last change, and is gone";
+      }
+      std::printf(
+          "%d writers, %d s, %d killed, %d markers checked, %zu changes in doubt: %d "
+          "changes confirmed, %zu entries, %d walks\n",
+          writers, seconds, killCount, checks, doubtful.size(), changes, live.size(), walks);
     }
-    for (const auto& [client, e] : live)
-      EXPECT_TRUE(confirmed.count(client)) << client << " is there but was never confirmed";
-    std::printf("%d writers, %d s: %d changes confirmed, %zu entries left, %d whole walks\n",
-                writers, seconds, changes, confirmed.size(), walks);
   }
 }
 

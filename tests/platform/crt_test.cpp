@@ -48,14 +48,20 @@ TEST_F(CrtTest, TeletypeKeepsTheCellAttributeAndDoesNotScrollAtTheLastCell) {
   EXPECT_EQ(con.CharAt(1, 1), 'X');
 }
 
-// Text from a stored record may hold any byte: BS and BEL are drawn as their glyphs and
-// neither move the cursor back nor ring.
-TEST_F(CrtTest, ControlBytesOtherThanLineEndsAreDrawnAsGlyphs) {
-  Crt::WriteAt(1, 1, "back\b\b\b\bspaced\a\x1b[2J");
+// Text from a stored record may hold any byte: BS, BEL, CR and LF are drawn as their
+// glyphs and neither move the cursor nor ring; a new line is NewLine's.
+TEST_F(CrtTest, ControlBytesAreDrawnAsGlyphs) {
+  Crt::WriteAt(1, 1, "back\b\b\b\bspaced\a\x1b[2J\r\nX");
   EXPECT_EQ(con.Text(1, 1, 16), "back\b\b\b\bspaced\a\x1b");
-  EXPECT_EQ(con.Text(17, 1, 3), "[2J");
+  EXPECT_EQ(con.Text(17, 1, 6), "[2J\r\nX");
   EXPECT_EQ(con.bells, 0);
-  EXPECT_EQ(Crt::WhereX(), 20);
+  EXPECT_EQ(Crt::WhereX(), 23);
+  EXPECT_EQ(Crt::WhereY(), 1);
+  Crt::SetWindow(10, 5, 12, 6);
+  Crt::GotoXY(2, 1);
+  Crt::NewLine();
+  EXPECT_EQ(Crt::WhereX(), 1);
+  EXPECT_EQ(Crt::WhereY(), 2);
 }
 
 TEST(ScriptedConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {

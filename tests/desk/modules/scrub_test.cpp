@@ -4,6 +4,7 @@
 
 #include "desk/module_rebuild_fixture.h"
 #include "desk/modules/modules.h"
+#include "shared/docket/docket_archive.h"
 
 namespace {
 using ScrubTest = UpkeepTest;
@@ -81,6 +82,18 @@ TEST_F(ScrubTest, EachFaultyEntryIsFixedOnTheFormOrDeletedThenTheIndexesMatchThe
   bool zedFound = false;
   for (const auto& [key, r] : after.client) zedFound |= r == records[4] && key.find("ZED") == 0;
   EXPECT_TRUE(zedFound);
+
+  // The deleted one is kept in the archive, its client cut to the field's room.
+  OpenArchive();
+  const std::vector<int32_t> archived = ArchivedRecords();
+  ASSERT_EQ(archived.size(), 1u);
+  ArchivedEntry kept;
+  GetArchivedEntry(archived[0], kept);
+  CloseArchive();
+  EXPECT_EQ(kept.removed.str(), "910301");
+  EXPECT_EQ(kept.entry.Client.str().size(), 50u);
+  EXPECT_EQ(kept.entry.Client.str().substr(0, 12), "Baker & Sons");
+  EXPECT_EQ(kept.entry.Matter.str(), "Lease");
 }
 
 TEST_F(ScrubTest, AnsweredNoOrStoppedEarly) {
