@@ -7,6 +7,8 @@
 #include "shared/calendar/date_text.h"
 #include "shared/dates/date_entry.h"
 #include "shared/docket/config.h"
+#include "shared/listing/calendar_export.h"
+#include "shared/listing/calendar_ledger.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
 #include "shared/listing/report.h"
@@ -90,16 +92,17 @@ bool AskRange(DateText& from, DateText& to) {
   }
 }
 
-// S, P, D, or Esc.
+// S, P, D, C, or Esc.
 uint8_t AskOutput() {
   SetColors(15, 1);
   Crt::WriteAt(3, 9, "Where shall I list it?");
   DrawMenuItem(8, 11, 12, 7, "Screen");
   DrawMenuItem(8, 12, 12, 7, "Printer");
   DrawMenuItem(8, 13, 12, 7, "Disk file");
-  DrawMenuItem(8, 15, 12, 7, "Quit");
-  DrawMenuItem(28, 15, 12, 7, "Help");
-  const CharSet accepted = CharSet::Of("DHPQS").Add(KeyCode::F1).Add(KeyCode::Esc);
+  DrawMenuItem(8, 14, 12, 7, "Calendar file");
+  DrawMenuItem(8, 16, 12, 7, "Quit");
+  DrawMenuItem(28, 16, 12, 7, "Help");
+  const CharSet accepted = CharSet::Of("CDHPQS").Add(KeyCode::F1).Add(KeyCode::Esc);
   while (true) {
     uint8_t key = 0;
     ReadChoice(accepted, key);
@@ -170,6 +173,55 @@ void ListToFile(ListingState& st) {
   else
     MessageBox("The list is in " + name + ".");
 }
+
+// What is due from today through the end of the range as an iCalendar file, as wxblist
+// --ics writes it and with the same ledger beside the docket: the UIDs stay, a changed
+// entry's event is updated, a removed entry's is cancelled.
+void CalendarToFile(const DateText& to) {
+  PString<6> today;
+  TodayText(today);
+  if (DateBefore(to.view(), today.view())) {
+    MessageBox("A calendar file starts today: the end can't be before it.");
+    return;
+  }
+  CalendarLedger ledger;
+  std::string complaint;
+  if (!LoadLedger(ledger, complaint)) {
+    MessageBox(std::string(kCalendarLedgerName) + " is damaged: no calendar file.");
+    return;
+  }
+  std::string name;
+  if (!AskFileName(name)) return;
+  CalendarRequest request;
+  request.days = DateToDayNumber(to.view()) - DateToDayNumber(today.view());
+  const CalendarResult result = BuildCalendar(request, ledger);
+  // The file appears whole or not at all, for a calendar that reads it meanwhile.
+  const std::string part = name + ".part";
+  Files& files = TheFiles();
+  Files::Handle h = -1;
+  int code = files.Open(part, OpenMode::Create, h);
+  if (code == 0) {
+    code = files.Write(h, 0, result.text.data(), result.text.size());
+    if (code == 0) code = files.Sync(h);
+    const int closed = files.Close(h);
+    if (code == 0) code = closed;
+    if (code == 0) code = files.Rename(part, name);
+    if (code != 0) files.Erase(part);
+  }
+  if (code != 0) {
+    MessageBox("I couldn't write " + name + " (error " + std::to_string(code) + ").");
+    return;
+  }
+  // Only once the file is out do the sequences handed out count.
+  if (int saved = SaveLedger(ledger)) {
+    MessageBox("I couldn't save " + std::string(kCalendarLedgerName) + " (error " +
+               std::to_string(saved) + ").");
+    return;
+  }
+  std::string what = std::to_string(result.events) + (result.events == 1 ? " event" : " events");
+  if (result.cancelled) what += ", " + std::to_string(result.cancelled) + " cancelled,";
+  MessageBox(what + " in " + name + ".");
+}
 }  // namespace
 
 std::string ListingFileProblem(std::string_view name) {
@@ -201,6 +253,12 @@ void ListRecordsModule() {
   CloseWindow();
   HelpContext = savedContext;
   if (output == KeyCode::Esc) return;
+  if (output == 'C') {
+    CalendarToFile(to);
+    SetColors(10, 0);
+    Crt::ClrScr();
+    return;
+  }
 
   // The report's printer texts come from the desk's configuration.
   ListerConfig = CurrentConfig;

@@ -1,15 +1,20 @@
 #include "desk/modules/list.h"
 
+#include <libical/ical.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "desk/entry/entry_ops.h"
 #include "desk/module_edit_fixture.h"
 #include "desk/modules/modules.h"
 #include "shared/calendar/date_text.h"
+#include "shared/listing/calendar_ledger.h"
 #include "shared/listing/lister_state.h"
 #include "shared/platform/files.h"
 #include "shared/platform/printer.h"
@@ -211,5 +216,57 @@ TEST_F(ListRecordsTest, ARangeBackwardsOrWithoutEntriesIsSaidSo) {
   // Esc at the range leaves at once.
   Esc();
   Run(ListRecordsModule);
+}
+
+// Summary and status of each event of a calendar file by UID, read back with libical.
+std::map<std::string, std::string> CalendarEvents(const std::string& text) {
+  std::map<std::string, std::string> out;
+  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  EXPECT_NE(cal, nullptr) << text;
+  if (!cal) return out;
+  EXPECT_EQ(icalcomponent_count_errors(cal), 0) << text;
+  for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev;
+       ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+    const char* summary = icalcomponent_get_summary(ev);
+    out[icalcomponent_get_uid(ev)] = std::string(summary ? summary : "") + "|" +
+                                     icalproperty_status_to_string(icalcomponent_get_status(ev));
+  }
+  icalcomponent_free(cal);
+  return out;
+}
+
+TEST_F(ListRecordsTest, ACalendarFileHoldsWhatIsDueFromTodayAndKeepsItsUidsNextTime) {
+  DocketEntry gone = Entry("Gone", "910315");
+  const int32_t goneRecord = Store(gone);
+  Range("", "3/20/91").Type("C").Type("docket.ics").Enter();
+  Expect("4 events in docket.ics.").Type(" ");
+  Run(ListRecordsModule);
+  const auto first = CalendarEvents(Text("docket.ics"));
+  std::vector<std::string> shown;
+  for (const auto& [uid, what] : first) shown.push_back(what.substr(0, what.find('|')));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown.size(), 4u);
+  for (const char* client : {"Early", "Middle", "Gone", "Later"})
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& s) { return Has(s, client); }),
+              1)
+        << client;
+  EXPECT_FALSE(Has(Text("docket.ics"), "Last"));
+  EXPECT_TRUE(std::filesystem::exists(kCalendarLedgerName));
+  EXPECT_FALSE(std::filesystem::exists("docket.ics.part"));
+
+  // One deleted: the same UIDs again, that one's event cancelled.
+  DeleteEntry(gone, goneRecord);
+  Range("", "3/20/91").Type("C").Type("docket.ics").Enter();
+  Expect("DOCKET.ICS is there already.  Replace it? (Y/N)").Type("Y");
+  Expect("3 events, 1 cancelled, in docket.ics.").Type(" ");
+  Run(ListRecordsModule);
+  const auto second = CalendarEvents(Text("docket.ics"));
+  ASSERT_EQ(second.size(), first.size());
+  for (const auto& [uid, what] : first) {
+    ASSERT_TRUE(second.count(uid)) << uid;
+    const bool cancelled = Has(what, "Gone");
+    EXPECT_EQ(Has(second.at(uid), "|CANCELLED"), cancelled) << second.at(uid);
+  }
 }
 }  // namespace
