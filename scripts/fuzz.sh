@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 60).
+# (FUZZ_SECONDS, default 60), starting from its seed corpus in fuzz/corpus/NAME. To add
+# what a run found to the seeds (kept small: only inputs that reach new code):
+#   build-fuzz/fuzz/NAME -merge=1 fuzz/corpus/NAME build-fuzz/corpus/NAME
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
@@ -25,7 +27,10 @@ for f in "$dir"/fuzz/*; do
   mkdir -p "$corpus"
   echo "== $name for ${seconds}s"
   log="$dir/$name.log"
-  if ! "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" >"$log" 2>&1; then
+  # New inputs go to the build's corpus; the seed corpus in fuzz/corpus is read, not written.
+  seeds=()
+  [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+  if ! "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$name failed"
     status=1

@@ -3,7 +3,7 @@
 # Benchmark, where it is missing: pkg-config, ncursesw, libical (the calendar export),
 # tmux, SQLite (the benchmarks' reference), groff (the man pages' check), Python's
 # icalendar (a second reader of the calendar files in the end-to-end test) and a UTF-8
-# locale for the end-to-end tests.
+# locale for the end-to-end tests. With --ci, also clang, clang-format and clang-tidy.
 set -euo pipefail
 
 need=()
@@ -23,6 +23,12 @@ command -v tmux >/dev/null 2>&1 || need+=(tmux)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
+# CI (.ci/run) also builds with clang and checks format and tidiness.
+if [ "${1:-}" = "--ci" ]; then
+  command -v clang++ >/dev/null 2>&1 || need+=(clang)
+  command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
+  command -v clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
+fi
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"

@@ -202,7 +202,6 @@ bool DocketIndexMatches(DocketIndexId id) {
 
 void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIndexId)) {
   DocketRecordBytes bytes{};
-  DocketEntry entry;
   for (int32_t r : check.linksToMend) {
     GetRec(DocketFile, r, bytes.data());
     std::memset(bytes.data(), 0, 4);

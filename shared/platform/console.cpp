@@ -33,7 +33,9 @@ uint8_t Console::ReadKey() {
   return k.ch;
 }
 
-bool Console::KeyPressed() { return pendingScan_ >= 0 || KeyReady(); }
+bool Console::KeyPressed() {
+  return pendingScan_ >= 0 || KeyReady();
+}
 
 void Console::FlushKeys() {
   while (KeyPressed()) ReadKey();
@@ -43,5 +45,9 @@ Console& Con() {
   if (!gConsole) throw std::logic_error("no console installed");
   return *gConsole;
 }
-void SetConsole(Console* console) { gConsole = console; }
-bool HaveConsole() { return gConsole != nullptr; }
+void SetConsole(Console* console) {
+  gConsole = console;
+}
+bool HaveConsole() {
+  return gConsole != nullptr;
+}

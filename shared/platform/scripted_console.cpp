@@ -23,10 +23,13 @@ Console::Key ScriptedConsole::WaitKey() {
 
 std::string ScriptedConsole::Text(int col, int row, int len) const {
   std::string s;
-  for (int c = col; c < col + len && c <= kCols; ++c) s.push_back(static_cast<char>(CharAt(c, row)));
+  for (int c = col; c < col + len && c <= kCols; ++c)
+    s.push_back(static_cast<char>(CharAt(c, row)));
   return s;
 }
-std::string ScriptedConsole::Row(int row) const { return Text(1, row, kCols); }
+std::string ScriptedConsole::Row(int row) const {
+  return Text(1, row, kCols);
+}
 std::string ScriptedConsole::Dump() const {
   std::string s;
   for (int r = 1; r <= kRows; ++r) {

@@ -336,7 +336,10 @@ TEST_F(CrashTest, KilledAtEveryFileChangeNothingConfirmedIsLost) {
   }
   EXPECT_EQ(finalEntries.size(), 10u);
   EXPECT_FALSE(editedTime.empty());
-  for (const auto& [client, e] : finalEntries) {
+  // Named, not a structured binding: clang 14 cannot capture a binding in the lambda.
+  for (const auto& found : finalEntries) {
+    const std::string& client = found.first;
+    const auto& e = found.second;
     const bool edited = std::any_of(session.ops.begin(), session.ops.end(), [&](const Op& op) {
       return op.kind == OpKind::Edit && op.client == client;
     });

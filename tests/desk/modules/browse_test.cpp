@@ -33,7 +33,6 @@ class BrowseTest : public ModuleTest {
   // The client on the top line and on the bar, as the screen shows them.
   struct View {
     std::string top, bar;
-    friend bool operator==(const View&, const View&) = default;
   };
   View Seen() const {
     View v{con.Text(20, kFirstRow, 3), "none"};

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "desk/module_edit_fixture.h"
-#include "shared/calendar/date_settings.h"
 #include "desk/modules/modules.h"
 #include "desk/shell/shell.h"
+#include "shared/calendar/date_settings.h"
 
 namespace {
 using CalculateTest = ModuleTest;

@@ -16,7 +16,7 @@ class DispatchTest : public DeskTest, public ::testing::WithParamInterface<Dispa
 
 // Each script ends with the one Q that quits the main menu: a menu left the wrong way
 // would wait for a key the script does not hold and fail the test.
-TEST_P(DispatchTest, KeysReachTheirModulesAndMenusAreLeftAsSpecified) {
+TEST_P(DispatchTest, KeysCallTheirModulesAndEveryMenuIsLeftBackToTheMain) {
   onModule = GetParam().onModule;
   Keys(GetParam().keys);
   EXPECT_EQ(Run(), 0);
@@ -94,7 +94,7 @@ struct DrawingCase {
 
 class MenuDrawingTest : public DeskTest, public ::testing::WithParamInterface<DrawingCase> {};
 
-TEST_P(MenuDrawingTest, MenuIsDrawnWhereAndHowSpecified) {
+TEST_P(MenuDrawingTest, MenuShowsItsTextInItsColoursWithItsWindowsAndHelpPage) {
   const DrawingCase& c = GetParam();
   std::string dump;
   int depth = -1;
