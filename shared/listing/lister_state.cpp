@@ -15,7 +15,18 @@ const ReportOutput kPrinterOutput{PrinterReady, PrinterSend, "the printer", Prin
 ReportOutput ReportTarget = kPrinterOutput;
 
 namespace {
-std::string held;  // kept back while HoldPrinterOutput was set
+std::string held;     // kept back while HoldPrinterOutput was set
+std::string batched;  // gathered while a report is being printed
+bool batching = false;
+// Large enough that a report goes out in a few writes, small enough that a printer
+// command starts on the first pages while the rest is still read.
+constexpr size_t kBatchBytes = size_t{64} << 10;
+
+void Send(std::string_view bytes) {
+  if (int code = ReportTarget.send(bytes))
+    EndWithFailure(code, std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
+                             "); the report is not complete.");
+}
 }  // namespace
 
 void EndWithFailure(int code, std::string_view notice) {
@@ -34,9 +45,21 @@ void PrintText(std::string_view bytes) {
     held.clear();
     PrintText(first);
   }
-  if (int code = ReportTarget.send(bytes))
-    EndWithFailure(code, std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
-                             "); the report is not complete.");
+  if (!batching) return Send(bytes);
+  batched.append(bytes);
+  if (batched.size() >= kBatchBytes) FlushPrintText();
+}
+
+void BatchPrintText(bool on) {
+  if (!on) FlushPrintText();
+  batching = on;
+}
+
+void FlushPrintText() {
+  if (batched.empty()) return;
+  std::string out = std::move(batched);
+  batched.clear();
+  Send(out);
 }
 
 std::string ReportText(std::string_view text) {
@@ -63,5 +86,7 @@ void ResetListerState() {
   FailureNotice.clear();
   HoldPrinterOutput = false;
   held.clear();
+  batched.clear();
+  batching = false;
   ReportTarget = kPrinterOutput;
 }

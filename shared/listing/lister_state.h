@@ -48,6 +48,11 @@ extern bool HoldPrinterOutput;
 std::string ReportText(std::string_view text);
 // Sends what was kept back; 0 or the code of the failure (nothing more is sent then).
 int SendHeldOutput();
+// While on, PrintText gathers what it is given and sends it in large pieces: a report of
+// many entries in a few writes instead of two per line. Turning it off, or
+// FlushPrintText, sends what is gathered.
+void BatchPrintText(bool on);
+void FlushPrintText();
 // The text followed by CR LF.
 void PrintLine(std::string_view text);
 

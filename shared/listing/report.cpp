@@ -1,5 +1,7 @@
 #include "shared/listing/report.h"
 
+#include <chrono>
+
 #include "shared/calendar/date_text.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/lister_state.h"
@@ -127,6 +129,8 @@ void PrintTrailer(const char* word) {
   PrintLine(kRule);
   PrintText(PageEndCode);
   PrintText(FormFeedText);
+  // Out while the notice still says it is printing.
+  FlushPrintText();
   CloseWindow();
 }
 
@@ -160,7 +164,13 @@ std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordN
   return lines;
 }
 
-void PrintReport(ListingState& st) {
+namespace {
+
+// Esc is looked for after the first entry and then at most this often: a look at the
+// keyboard costs more than an entry.
+constexpr auto kKeyLookEvery = std::chrono::milliseconds(20);
+
+void PrintWholeReport(ListingState& st) {
   st.outputKind = 'P';
   SetPrinterWaitHook(WaitOnPrintCommand);
   Crt::ClrScr();
@@ -178,17 +188,20 @@ void PrintReport(ListingState& st) {
   PrintLine(Blanks(5) + "Printed on:  " + ShortDateText(today.view()).str());
   PrintHeaderTail(st);
   if (status == kFaultyConfigValue) {
+    FlushPrintText();
     CloseWindow();
     return;
   }
 
   if (!FindRange(st)) {
+    FlushPrintText();
     MessageBox("No entries found.  Please try again.");
     CloseWindow();
     return;
   }
   int page = 1;
   st.shown = 0;
+  auto lastLook = std::chrono::steady_clock::now() - kKeyLookEvery;
   while (true) {
     StepForward(st);
     ReadCurrentEntry(st);
@@ -199,9 +212,13 @@ void PrintReport(ListingState& st) {
       PrintTrailer("Completed");
       return;
     }
-    if (Con().KeyPressed() && ReadKeystroke() == Ascii::Esc) {
-      PrintTrailer("Aborted");
-      return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook >= kKeyLookEvery) {
+      lastLook = now;
+      if (Con().KeyPressed() && ReadKeystroke() == Ascii::Esc) {
+        PrintTrailer("Aborted");
+        return;
+      }
     }
     if (st.shown == (page == 1 ? 9 : 10)) {
       PrintLine(PageEndCode);
@@ -212,4 +229,12 @@ void PrintReport(ListingState& st) {
       PrintHeaderTail(st);
     }
   }
+}
+
+}  // namespace
+
+void PrintReport(ListingState& st) {
+  BatchPrintText(true);
+  PrintWholeReport(st);
+  BatchPrintText(false);
 }

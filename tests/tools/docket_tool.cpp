@@ -42,7 +42,8 @@ int Write(int count) {
     CloseDocketFiles();
     MarkDocketClosed();
     UnlockDocket();
-    usleep(500);
+    // Paced so that the writing lasts a few seconds, however fast one add is.
+    usleep(10000);
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "desk/entry/entry_ops.h"
 #include "desk/module_edit_fixture.h"
 #include "desk/modules/modules.h"
+#include "shared/calendar/date_text.h"
 #include "shared/listing/calendar_ledger.h"
 #include "shared/listing/lister_state.h"
 #include "shared/platform/files.h"
@@ -122,7 +123,7 @@ TEST_F(ListRecordsTest, ADiskFileGetsThePrintedReportAndAnExistingOneIsReplacedO
 TEST_F(ListRecordsTest, AFailedWriteIntoTheListingFileEndsTheProgramWithItsCode) {
   PosixFiles disk;
   FaultyFiles faulty(disk);
-  faulty.failWriteAt = 3;
+  faulty.failWriteAt = 1;
   SetFiles(&faulty);
   Range("", "").Type("D").Type("report.txt").Enter();
   int code = 0;
@@ -134,6 +135,37 @@ TEST_F(ListRecordsTest, AFailedWriteIntoTheListingFileEndsTheProgramWithItsCode)
   SetFiles(nullptr);
   EXPECT_EQ(code, 101);
   EXPECT_EQ(FailureNotice, "the listing file failed (error 101); the report is not complete.");
+}
+
+// A long report goes out in a few large writes, every entry in it once and in order,
+// the pieces joined where they were cut.
+TEST_F(ListRecordsTest, ALongListingGoesIntoTheFileInFewWritesWithEveryEntryInOrder) {
+  std::vector<int32_t> records;
+  DateText date = "910401";
+  for (int i = 0; i < 800; ++i) {
+    if (i % 20 == 19) AddDays(date, 1);
+    records.push_back(Store(Entry(("Client " + std::to_string(i)).c_str(), date.str().c_str())));
+  }
+  PosixFiles disk;
+  FaultyFiles counting(disk);
+  SetFiles(&counting);
+  Range("4/1/91", "12/31/91").Type("D").Type("long.txt").Enter();
+  Expect("The list is in long.txt.").Type(" ");
+  Run(ListRecordsModule);
+  SetFiles(nullptr);
+  const std::string report = Text("long.txt");
+  ASSERT_GT(report.size(), size_t{2} << 16);  // cut more than once
+  // Two writes a line would be over ten thousand.
+  EXPECT_LE(counting.writes, 4);
+  size_t at = 0;
+  for (int32_t r : records) {
+    const std::string rec = "Rec: " + std::to_string(r) + "\r\n";
+    const size_t found = report.find(rec, at);
+    ASSERT_NE(found, std::string::npos) << rec;
+    at = found + rec.size();
+  }
+  EXPECT_EQ(report.find("Rec: ", at), std::string::npos);
+  EXPECT_TRUE(Has(report.substr(at), "List Completed\r\n"));
 }
 
 TEST_F(ListRecordsTest, OnlyPlainNamesOfTheCurrentFolderAreTaken) {
