@@ -130,6 +130,8 @@ bool PreviewSteps(const std::string& title, const std::string& heading,
         s.Ticked = !s.Ticked;
       }
     } else if (key == 'D') {
+      // Without the bar, so that the date field shows in its row.
+      DrawPreview(title, heading, steps, -1);
       DateText date = s.Due;
       uint8_t exitKey = 0;
       EnterDate(date, kDueCol, kFirstRow + bar, 11, 1, "DDT", exitKey);

@@ -138,6 +138,8 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
         break;
       case 'E':
       case KeyCode::Enter: {
+        // The word about an earlier change must not stand by what is being typed now.
+        ShowStatus("");
         DocketEntry edited;
         if (!EditCopy(entry, edited)) break;
         if (SameEntryValues(edited, entry)) {

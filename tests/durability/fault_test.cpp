@@ -9,6 +9,7 @@
 #include "desk/entry/entry_ops.h"
 #include "desk/forms/docket_open.h"
 #include "durability/durability_fixture.h"
+#include "shared/docket/docket_archive.h"
 #include "shared/records/access.h"
 
 namespace {
@@ -31,7 +32,7 @@ class RecordingFiles : public FaultyFiles {
   }
 };
 
-enum class Op { Add, Delete };
+enum class Op { Add, Delete, CleanUp };
 enum class Fault { FailedWrite, ShortWrite, DiskFull };
 
 class FaultTest : public DurabilityTest {
@@ -62,9 +63,11 @@ class FaultTest : public DurabilityTest {
       if (op == Op::Add) {
         int32_t r = 0;
         AddEntry(Entry("Ellis", "910320", "", "KLM", ""), r);
-      } else {
+      } else if (op == Op::Delete) {
         DocketEntry e = Entry("Brook", "910315", "A 9:00", "JB", "Brook");
         DeleteEntry(e, stored_["Brook"]);
+      } else {
+        DeleteEntries({stored_["Brook"], stored_["Cole"]});
       }
     } catch (const ProgramEnded& e) {
       EXPECT_EQ(e.exitCode, ExitCode::kFatal);
@@ -101,7 +104,8 @@ class FaultTest : public DurabilityTest {
   void Check(Op op, Fault fault) {
     const std::set<std::string> steps =
         op == Op::Add ? std::set<std::string>{"AddRec", "AddKey", "FlushFile", "FlushIndex"}
-                      // Deleting keeps the entry in the archive first (made, added to, closed).
+                      // Deleting keeps the entry in the archive first (made, added to, closed);
+                      // Clean-Up the same for all it takes off.
                       : std::set<std::string>{"MakeFile",  "AddRec",    "CloseFile", "DeleteKey",
                                               "DeleteRec", "FlushFile", "FlushIndex"};
     const bool freeSlot = fault != Fault::DiskFull;
@@ -156,16 +160,35 @@ class FaultTest : public DurabilityTest {
       bool sound = false;
       const std::map<std::string, DocketEntry> live = LiveEntries(sound);
       EXPECT_TRUE(sound);
-      for (const char* kept : {"Adams", "Cole"}) EXPECT_EQ(live.count(kept), 1u) << kept;
+      EXPECT_EQ(live.count("Adams"), 1u);
+      if (op != Op::CleanUp) {
+        EXPECT_EQ(live.count("Cole"), 1u);
+      } else {
+        // Each one taken off is on the docket still or in the archive, never in neither.
+        std::set<std::string> archived;
+        if (std::filesystem::exists(kArchiveDataName)) {
+          OpenArchive();
+          for (int32_t r : ArchivedRecords()) {
+            ArchivedEntry a;
+            GetArchivedEntry(r, a);
+            archived.insert(a.entry.Client.str());
+          }
+          CloseArchive();
+        }
+        for (const char* gone : {"Brook", "Cole"})
+          EXPECT_EQ(live.count(gone) + archived.count(gone) >= 1, true) << gone << " was lost";
+      }
       EXPECT_EQ(live.count("Dunn"), freeSlot ? 0u : 1u) << "a deleted entry came back";
       if (op == Op::Add) {
         EXPECT_EQ(live.count("Brook"), 1u);
       }
-      EXPECT_EQ(live.size(), 2 + live.count("Brook") + live.count("Dunn") + live.count("Ellis"));
+      EXPECT_EQ(live.size(), 1 + live.count("Cole") + live.count("Brook") + live.count("Dunn") +
+                                 live.count("Ellis"));
     }
     EXPECT_GT(faults, 0);
     const char* kinds[] = {"failed write", "short write", "disk full"};
-    std::printf("%s, %s: %d faults injected\n", op == Op::Add ? "AddEntry" : "DeleteEntry",
+    const char* ops[] = {"AddEntry", "DeleteEntry", "DeleteEntries"};
+    std::printf("%s, %s: %d faults injected\n", ops[static_cast<int>(op)],
                 kinds[static_cast<int>(fault)], faults);
   }
 
@@ -186,6 +209,12 @@ TEST_F(FaultTest, DeleteEntryFailedWriteAtEachWrite) {
 }
 TEST_F(FaultTest, DeleteEntryShortWriteAtEachWrite) {
   Check(Op::Delete, Fault::ShortWrite);
+}
+TEST_F(FaultTest, CleanUpFailedWriteAtEachWrite) {
+  Check(Op::CleanUp, Fault::FailedWrite);
+}
+TEST_F(FaultTest, CleanUpShortWriteAtEachWrite) {
+  Check(Op::CleanUp, Fault::ShortWrite);
 }
 // Deleting grows no file, so a full disk cannot reach it.
 }  // namespace

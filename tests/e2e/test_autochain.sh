@@ -70,20 +70,15 @@ expect_printed() {  # report date action line2
   grep -qF "$3" <<<"$block" || fail "$1: $2 is not '$3'"
   grep -qF "$4" <<<"$block" || fail "$1: $2 does not say '$4'"
 }
-# F10 on the entry form of Edit single entry, answering the question about a past date.
+# F10 on the entry form of Edit single entry, answering the question about a past date:
+# that one F10 ends the form, and after Y the entry is stored without another.
 store_edited_entry() {
-  for _ in 1 2 3; do
-    wait_for "Is that OK\? \(Y/N\)|Count the Chain Again|Changes stored\." ||
-      give_up "the edited entry was not stored"
-    if screen | grep -q "Is that OK? (Y/N)"; then
-      send y
-      sleep 0.5
-      # The form may stay open on the next field: done again.
-      screen | grep -qE "Count the Chain Again|Changes stored\." || send F10
-      continue
-    fi
-    return 0
-  done
+  wait_for "Is that OK\? \(Y/N\)|Count the Chain Again|Changes stored\." ||
+    give_up "the edited entry was not stored"
+  if screen | grep -q "Is that OK? (Y/N)"; then
+    keys_after "Is that OK\? \(Y/N\)" y
+    wait_for "Count the Chain Again|Changes stored\." || give_up "the form stayed open after Y"
+  fi
 }
 
 mkdir -p "$work/docket"

@@ -38,6 +38,10 @@ for snap in "$snaps"/*; do
   (cd "$snap" && "$tool" check >"$work/check" 2>&1) || fail "$(basename "$snap"): $(cat "$work/check")"
   counts+=("$(head -n 1 "$work/check")")
   [ -f "$snap/WXBBACK.LST" ] || fail "$(basename "$snap") has no list"
+  # The check counts a missing index as matching: each must be there to be checked.
+  for f in WXBFIL.DAT WXBFIL.IXC WXBFIL.IXD WXBFIL.IXY WXBFIL.IXR; do
+    [ -f "$snap/$f" ] || fail "$(basename "$snap") has no $f"
+  done
 done
 echo "entries in the snapshots: ${counts[*]}"
 [ "${counts[0]}" -lt 307 ] || fail "the first snapshot was taken only after the writer had finished"

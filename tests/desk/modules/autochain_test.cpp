@@ -96,6 +96,24 @@ TEST_F(AutoChainTest, AReservedStepDateIsMarkedAndLeavingThePreviewStoresNothing
   EXPECT_FALSE(std::filesystem::exists(kPendingChainFile));
 }
 
+// D opens the step's date field where the bar stands: the bar steps aside while the date
+// is typed, so that the field shows as one, and comes back afterwards.
+TEST_F(AutoChainTest, TheDateFieldOfAStepStandsOutFromItsRow) {
+  static constexpr uint8_t kField = 0x1B, kRow = 0x0B;  // 11 on 1, 11 on 0
+  static constexpr int kStep2Row = 9, kDueCol = 48, kActionCol = 6;
+  TypeTrial();
+  Ext(Scan::Down).Expect("Motions in limine").Char('D');
+  feed.Look([this] {
+    EXPECT_EQ(con.AttrAt(kDueCol, kStep2Row), kField) << con.Dump();
+    EXPECT_EQ(con.AttrAt(kActionCol, kStep2Row), kRow) << "the bar hides the date field";
+  });
+  Esc();
+  feed.Look([this] { EXPECT_EQ(con.AttrAt(kActionCol, kStep2Row), kField) << "no bar"; });
+  Esc().Expect("Leave without storing any of these? (Y/N)").Char('Y');
+  Run([] { AutoChainModule('A'); });
+  EXPECT_TRUE(ByDueDate().empty());
+}
+
 TEST_F(AutoChainTest, LeavingAChangedFormAsksFirstAndKeepsTheStoredOne) {
   const std::vector<char> before = FileBytes(kChainFileName);
   Enter().Type("Jury trial");

@@ -100,4 +100,36 @@ TEST_F(EditSingleTest, RefusalsLeaveTheDocketAsItWas) {
   EXPECT_EQ(FileBytes("WXBFIL.DAT"), before);
   EXPECT_EQ(Clients(), (V{"Acme", "Baker", "Carter"}));
 }
+
+// A past due date moved on the options window or typed anew: one F10 ends the form and
+// stores it, the past-date question asked only for the typed date.
+TEST_F(EditSingleTest, OneF10StoresAPastDateMovedOrTyped) {
+  Store(Entry("Dunn", "910215", "", "JB"));
+  Type("C").Type("dunn").Enter().Showing("Dunn");
+  // W: Friday 15 February to Friday 22 February, and on into the time field.
+  Type("E").Tab(6).Type("W").F10().Expect("Changes stored.").Expect("2/22/91");
+  Type("E").Tab(6).Type("E").Type("2/20/91").F10();
+  Expect("That date is before today's date.  Is that OK? (Y/N)").Type("Y");
+  Expect("Changes stored.").Esc().Esc();
+  Run(EditSingleEntryModule);
+  const auto stored = ByDueDate();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[0].entry.Client.view(), "Dunn");
+  EXPECT_EQ(stored[0].entry.DueDate.view(), "910220");
+  ExpectKeysMatchEntries();
+}
+
+// The word about the last change goes when the form is opened again: until the next F10,
+// nothing of what is typed there is stored.
+TEST_F(EditSingleTest, TheLastChangeIsNotReportedWhileTheFormIsOpenAgain) {
+  Type("C").Type("baker").Enter().Showing("Baker");
+  Type("E").Tab(2).Type("MN").F10().Expect("Changes stored.");
+  Type("E");
+  feed.Look([this] {
+    EXPECT_FALSE(con.Find("Changes stored.")) << "the form is open:\n" << con.Dump();
+  });
+  Esc().Expect("In Client order").Esc().Esc();
+  Run(EditSingleEntryModule);
+  EXPECT_EQ(ByDueDate()[1].entry.Attorneys[0].view(), "MN");
+}
 }  // namespace
