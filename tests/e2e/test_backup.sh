@@ -19,8 +19,12 @@ mkdir -p "$docket" "$snaps"
 (cd "$docket" && "$maker") || { echo "could not make the docket"; exit 1; }
 
 # Snapshots while entries are being added.
-(cd "$docket" && "$tool" write 300) &
+(cd "$docket" && "$tool" write 300 >"$work/writer") &
 writer=$!
+# The snapshots start once the writing has: a slow start of the writer on a loaded machine
+# must not leave the first snapshot without entries being added beside it.
+for _ in $(seq 300); do grep -q "added 1" "$work/writer" 2>/dev/null && break; sleep 0.05; done
+grep -q "added 1" "$work/writer" || fail "the writer did not start"
 taken=0
 for i in 1 2 3 4 5; do
   "$desk" --docket "$docket" --backup "$snaps" </dev/null >"$work/out$i" 2>"$work/err$i" && rc=0 || rc=$?

@@ -1,7 +1,7 @@
 // A helper for the end-to-end tests of snapshots, in the docket folder it is started in:
 //   write N   adds N entries one at a time, each under the docket's exclusive lock with the
 //             marker set, as a desk program storing entries does, letting the lock go
-//             between two;
+//             between two; prints "added 1" once the first is stored;
 //   hold S    holds the docket's exclusive lock for S seconds;
 //   check     checks the files as the desk's start does after a stop; prints the number of
 //             live entries and answers 0 when every index matches the data file;
@@ -42,6 +42,10 @@ int Write(int count) {
     CloseDocketFiles();
     MarkDocketClosed();
     UnlockDocket();
+    if (i == 0) {
+      std::puts("added 1");
+      std::fflush(stdout);
+    }
     // Paced so that the writing lasts a few seconds, however fast one add is.
     usleep(10000);
   }
