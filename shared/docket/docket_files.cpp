@@ -94,20 +94,6 @@ void AddKeysOfEntry(int32_t recordNumber, const DocketEntry& entry) {
 }
 
 namespace {
-// Scratch files of the key sorts, beside the docket and erased when the sort is done.
-const char* ScratchName(DocketIndexId id) {
-  switch (id) {
-    case DocketIndexId::Client:
-      return "WXBSORT.TMC";
-    case DocketIndexId::DueDate:
-      return "WXBSORT.TMD";
-    case DocketIndexId::Attorney:
-      return "WXBSORT.TMY";
-    case DocketIndexId::RefNo:
-      break;
-  }
-  return "WXBSORT.TMR";
-}
 constexpr size_t kRecordsPerRead = 256;
 }  // namespace
 
@@ -115,8 +101,8 @@ DocketKeySorts::DocketKeySorts(std::array<bool, 4> chosen) {
   for (DocketIndexId id : kDocketIndexes) {
     const size_t i = static_cast<size_t>(id);
     if (chosen[i])
-      sorters_[i] =
-          std::make_unique<KeySorter>(DocketIndexKeyLength(id), kDuplicates != 0, ScratchName(id));
+      sorters_[i] = std::make_unique<KeySorter>(DocketIndexKeyLength(id), kDuplicates != 0,
+                                                DocketIndex(id).scratchName);
   }
 }
 

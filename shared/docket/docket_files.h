@@ -35,21 +35,22 @@ struct DocketIndexInfo {
   DocketIndexId id;
   const char* fileName;
   int keyLength;
-  const char* label;  // in a sentence: "The client index was missing."
-  const char* title;  // on a line of its own: "Client index..."
-  IndexFile* file;    // its descriptor
+  const char* label;        // in a sentence: "The client index was missing."
+  const char* title;        // on a line of its own: "Client index..."
+  IndexFile* file;          // its descriptor
+  const char* scratchName;  // the key sort's scratch file, erased when the sort is done
 };
 
 // In the order of kDocketIndexes (which is the order of DocketIndexId).
 inline constexpr DocketIndexInfo kDocketIndexInfo[] = {
     {DocketIndexId::Client, kClientIndexName, static_cast<int>(kClientKeyLength), "client",
-     "Client index", &ClientIndex},
+     "Client index", &ClientIndex, "WXBSORT.TMC"},
     {DocketIndexId::DueDate, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), "due date",
-     "Due date index", &DueDateIndex},
+     "Due date index", &DueDateIndex, "WXBSORT.TMD"},
     {DocketIndexId::Attorney, kAttorneyIndexName, static_cast<int>(kAttorneyKeyLength), "attorney",
-     "Attorney index", &AttorneyIndex},
+     "Attorney index", &AttorneyIndex, "WXBSORT.TMY"},
     {DocketIndexId::RefNo, kRefNoIndexName, static_cast<int>(kRefNoKeyLength), "ref. no.",
-     "Ref. no. index", &RefNoIndex},
+     "Ref. no. index", &RefNoIndex, "WXBSORT.TMR"},
 };
 
 constexpr const DocketIndexInfo& DocketIndex(DocketIndexId id) {
