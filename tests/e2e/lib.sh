@@ -20,9 +20,10 @@ fail() {
 pane="${pane:-desk}"
 screen() { tm capture-pane -p -t "$pane"; }
 
-# Waits up to 5 s for a pattern (extended regex) on the screen.
+# Waits up to 15 s for a pattern (extended regex) on the screen: a loaded machine running
+# the sanitizer build can take seconds to draw one.
 wait_for() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     if screen | grep -Eq -- "$1"; then return 0; fi
     sleep 0.1
   done
@@ -37,10 +38,12 @@ give_up() {
   exit 1
 }
 
-# Waits for a pattern, then sends the tmux keys that follow it.
+# Waits for a pattern, then sends the tmux keys that follow it. A menu draws its text before
+# it reads and drops the keys typed ahead of its read: a moment's pause before the keys.
 keys_at() {
   local pattern="$1"
   shift
   wait_for "$pattern" || give_up "waited in vain for: $pattern"
+  sleep 0.2
   tm send-keys -t "$pane" "$@"
 }

@@ -28,10 +28,10 @@ start() {  # name cols rows [env...] [-- probe args]
 
 screen_of() { tm capture-pane -p -t "$1"; }
 
-# Waits up to 5 s for a pattern (extended regex) on the screen.
+# Waits up to 15 s for a pattern (extended regex) on the screen.
 wait_for() {
   local name=$1 pattern=$2
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     if screen_of "$name" | grep -Eq -- "$pattern"; then return 0; fi
     sleep 0.1
   done
