@@ -50,16 +50,16 @@ std::string NotAFileText(const std::string& name) {
 int DosCodeFromErrno(int err, bool writing) {
   switch (err) {
     case 0:
-      return 0;
+      return kDosOk;
     case ENOENT:
-      return 2;
+      return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return kDosPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -67,21 +67,21 @@ int DosCodeFromErrno(int err, bool writing) {
     case EEXIST:
     case ETXTBSY:
     case EBUSY:
-      return 5;
+      return kDosAccessDenied;
     case EBADF:
-      return 6;
+      return kDosInvalidHandle;
     case ENOMEM:
-      return 8;
+      return kDosNotEnoughMemory;
     case EINVAL:
-      return 12;
+      return kDosInvalidAccessCode;
     case EXDEV:
-      return 17;
+      return kDosNotSameDevice;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return kDosDiskWrite;
     default:
-      return writing ? 101 : 100;
+      return writing ? kDosDiskWrite : kDosDiskRead;
   }
 }
 
@@ -154,7 +154,7 @@ int PosixFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
       if (errno == EINTR) continue;
       return DosCodeFromErrno(errno, true);
     }
-    if (r == 0) return 101;
+    if (r == 0) return kDosDiskWrite;
     put += static_cast<size_t>(r);
   }
   return 0;
@@ -224,7 +224,7 @@ std::vector<std::string> PosixFiles::List() {
 
 int FaultyFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
   if (failOpenCode) return failOpenCode;
-  if (readOnlyMedium && mode != OpenMode::ReadOnly) return 5;
+  if (readOnlyMedium && mode != OpenMode::ReadOnly) return kDosAccessDenied;
   return inner_.Open(name, mode, h);
 }
 
@@ -242,7 +242,7 @@ int FaultyFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
   if (failWriteAt && writes == failWriteAt) return failWriteCode;
   if (shortWriteAt && writes == shortWriteAt) {
     if (n / 2) inner_.Write(h, offset, buf, n / 2);
-    return 101;
+    return kDosDiskWrite;
   }
   if (diskBudget >= 0) {
     // Only growth of the file uses up the disk.
@@ -256,7 +256,7 @@ int FaultyFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
         if (fits > n) fits = n;
         if (fits) inner_.Write(h, offset, buf, fits);
         diskBudget = 0;
-        return 101;
+        return kDosDiskWrite;
       }
       diskBudget -= growth;
     }

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "shared/platform/dos_codes.h"
+
 // Answered for a name that is there but is no plain file (a folder, a pipe, a device):
 // nothing is opened, and nothing waits on it.
-inline constexpr int kNotAFileCode = 180;
+inline constexpr int kNotAFileCode = kDosNotAFile;
 // "NAME is not a file I can use."
 std::string NotAFileText(const std::string& name);
 

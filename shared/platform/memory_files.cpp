@@ -12,7 +12,7 @@ int MemoryFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
   if (mode == OpenMode::Create)
     files[name].clear();
   else if (!files.count(name))
-    return 2;
+    return kDosFileNotFound;
   h = next_++;
   open_[h] = name;
   return 0;
@@ -25,8 +25,8 @@ int MemoryFiles::Close(Handle h) {
 int MemoryFiles::Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got) {
   got = 0;
   auto* f = File(h);
-  if (!f) return 6;
-  if (offset < 0) return 100;
+  if (!f) return kDosInvalidHandle;
+  if (offset < 0) return kDosDiskRead;
   if (static_cast<uint64_t>(offset) >= f->size()) return 0;
   got = std::min(n, f->size() - static_cast<size_t>(offset));
   std::memcpy(buf, f->data() + offset, got);
@@ -35,9 +35,9 @@ int MemoryFiles::Read(Handle h, int64_t offset, void* buf, size_t n, size_t& got
 
 int MemoryFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
   auto* f = File(h);
-  if (!f) return 6;
+  if (!f) return kDosInvalidHandle;
   const int64_t end = offset + static_cast<int64_t>(n);
-  if (offset < 0 || (sizeLimit >= 0 && end > sizeLimit)) return 101;
+  if (offset < 0 || (sizeLimit >= 0 && end > sizeLimit)) return kDosDiskWrite;
   if (f->size() < static_cast<size_t>(end)) f->resize(static_cast<size_t>(end));
   if (n) std::memcpy(f->data() + offset, buf, n);
   return 0;
@@ -45,22 +45,22 @@ int MemoryFiles::Write(Handle h, int64_t offset, const void* buf, size_t n) {
 
 int MemoryFiles::Size(Handle h, int64_t& size) {
   auto* f = File(h);
-  if (!f) return 6;
+  if (!f) return kDosInvalidHandle;
   size = static_cast<int64_t>(f->size());
   return 0;
 }
 
 int MemoryFiles::Truncate(Handle h, int64_t size) {
   auto* f = File(h);
-  if (!f) return 6;
-  if (size < 0) return 12;
+  if (!f) return kDosInvalidHandle;
+  if (size < 0) return kDosInvalidAccessCode;
   f->resize(static_cast<size_t>(size));
   return 0;
 }
 
 int MemoryFiles::Rename(const std::string& from, const std::string& to) {
   auto it = files.find(from);
-  if (it == files.end()) return 2;
+  if (it == files.end()) return kDosFileNotFound;
   std::vector<uint8_t> bytes = std::move(it->second);
   files.erase(it);
   files[to] = std::move(bytes);
@@ -69,7 +69,7 @@ int MemoryFiles::Rename(const std::string& from, const std::string& to) {
 
 int MemoryFiles::FileSize(const std::string& name, int64_t& size) {
   auto it = files.find(name);
-  if (it == files.end()) return 2;
+  if (it == files.end()) return kDosFileNotFound;
   size = static_cast<int64_t>(it->second.size());
   return 0;
 }

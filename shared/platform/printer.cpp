@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kCommandFailed = 160;  // device write fault
+constexpr int kCommandFailed = kDosDeviceWriteFault;
 
 struct Job {
   int fd = -1;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/platform/dos_codes.h"
+
 struct PrinterDestination {
   bool command = false;  // true: text is a command line, false: a path
   std::string text;
@@ -44,7 +46,7 @@ bool PrinterOpen();
 
 // The answer of PrinterSend and ClosePrinter when the wait for a print command was given
 // up: the command has been ended.
-inline constexpr int kPrintCommandStopped = 161;
+inline constexpr int kPrintCommandStopped = kDosPrintCommandStopped;
 
 // Told, several times a second, while a print command has kept the program waiting for
 // more than a moment (not taking the report, or not finishing); elapsedMs since the wait
