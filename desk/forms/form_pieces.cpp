@@ -33,6 +33,23 @@ void EditAttorneyField(PString<3>& initials, int slot, const EntryFormOptions& o
   initials = UpperCaseText(initials.view());
 }
 
+void DrawKeyItem(int col, int row, std::string_view name, std::string_view word) {
+  SetReverseColors(10, 0);
+  Crt::WriteAt(col, row, name);
+  SetColors(14, 0);
+  Crt::Write(word);
+}
+
+void DrawScreenTitle(std::string_view title) {
+  SetColors(10, 0);
+  Crt::ClrScr();
+  SetReverseColors(10, 0);
+  Crt::WriteAt(33, 2, " Wexlarbourne ");
+  SetColors(12, 0);
+  const std::string_view shown = title.substr(0, 76);
+  Crt::WriteAt(static_cast<int>(41 - shown.size() / 2), 4, shown);
+}
+
 void DrawFormHeading(int titleCol, const char* title) {
   SetColors(10, 0);
   Crt::ClrScr();
@@ -61,10 +78,6 @@ void ShowKeyBar(bool withCodeItem) {
   Crt::ClrEol();
   for (const KeyBarItem& item : items) {
     int col = withCodeItem ? item.colWithCode : item.colPlain;
-    if (col == 0) continue;
-    SetReverseColors(10, 0);
-    Crt::WriteAt(col, 23, item.name);
-    SetColors(14, 0);
-    Crt::Write(item.word);
+    if (col != 0) DrawKeyItem(col, 23, item.name, item.word);
   }
 }

@@ -28,3 +28,9 @@ void EditAttorneyField(PString<3>& initials, int slot, const EntryFormOptions& o
 void DrawFormHeading(int titleCol, const char* title);
 // The key bar on row 23, with or without the F9 Code item.
 void ShowKeyBar(bool withCodeItem);
+// One key of a key bar: its name reversed at (col, row), then what it does; the bar's
+// colours are left set.
+void DrawKeyItem(int col, int row, std::string_view name, std::string_view word);
+// The top of a list screen: the screen cleared, the banner on row 2 and the title centred
+// on row 4.
+void DrawScreenTitle(std::string_view title);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desk/entry/entry_ops.h"
+#include "desk/forms/form_pieces.h"
 #include "desk/modules/autochain.h"
 #include "desk/modules/edit_single.h"
 #include "desk/modules/modules.h"
@@ -291,15 +292,9 @@ class Browser {
   }
 
   void Draw() const {
-    SetColors(10, 0);
-    Crt::ClrScr();
-    SetReverseColors(10, 0);
-    Crt::WriteAt(33, 2, " Wexlarbourne ");
     PString<8> name;
     SearchOrderName(order_, name);
-    const std::string title = "Browsing by " + name.str();
-    SetColors(12, 0);
-    Crt::WriteAt(static_cast<int>(41 - title.size() / 2), 4, title);
+    DrawScreenTitle("Browsing by " + name.str());
     SetColors(7, 0);
     Crt::WriteAt(2, 6, "Date     Time     Client             Matter         Att Action");
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
@@ -334,12 +329,7 @@ class Browser {
                  {59, "V", " Chain"},
                  {72, "Esc", " Quit"}};
     SetColors(14, 0);
-    for (const auto& item : items) {
-      SetReverseColors(10, 0);
-      Crt::WriteAt(item.col, kKeyBarRow, item.name);
-      SetColors(14, 0);
-      Crt::Write(item.word);
-    }
+    for (const auto& item : items) DrawKeyItem(item.col, kKeyBarRow, item.name, item.word);
   }
 
   char order_;

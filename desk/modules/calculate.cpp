@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "desk/forms/form_pieces.h"
 #include "desk/forms/menu_key.h"
 #include "desk/modules/modules.h"
 #include "shared/calendar/date_text.h"
@@ -52,10 +53,7 @@ void KeyBar(bool afterResult) {
   Crt::GotoXY(2, kKeyBarRow);
   Crt::ClrEol();
   auto item = [](int col, std::string_view name, std::string_view word) {
-    SetReverseColors(10, 0);
-    Crt::WriteAt(col, kKeyBarRow, name);
-    SetColors(14, 0);
-    Crt::Write(word);
+    DrawKeyItem(col, kKeyBarRow, name, word);
   };
   item(2, "F1", " Help");
   if (afterResult)

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "desk/forms/form_pieces.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 
 void DrawChainTitle(std::string_view title) {
-  SetColors(10, 0);
-  Crt::ClrScr();
-  SetReverseColors(10, 0);
-  Crt::WriteAt(33, 2, " Wexlarbourne ");
-  SetColors(12, 0);
-  const std::string_view shown = title.substr(0, 76);
-  Crt::WriteAt(static_cast<int>(41 - shown.size() / 2), 4, shown);
+  DrawScreenTitle(title);
 }
 
 void DrawChainKeys(const std::vector<ChainKeyItem>& items) {
@@ -23,10 +18,7 @@ void DrawChainKeys(const std::vector<ChainKeyItem>& items) {
   Crt::ClrEol();
   int col = 2;
   for (const ChainKeyItem& item : items) {
-    SetReverseColors(10, 0);
-    Crt::WriteAt(col, kChainKeyBarRow, item.Name);
-    SetColors(14, 0);
-    Crt::Write(item.Word);
+    DrawKeyItem(col, kChainKeyBarRow, item.Name, item.Word);
     col += static_cast<int>(item.Name.size() + item.Word.size()) + 2;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "desk/entry/entry_ops.h"
 #include "desk/forms/docket_open.h"
+#include "desk/forms/form_pieces.h"
 #include "desk/forms/progress.h"
 #include "desk/modules/modules.h"
 #include "desk/modules/rebuild.h"
@@ -278,14 +279,7 @@ class ArchiveList {
   }
 
   void Draw() const {
-    SetColors(10, 0);
-    Crt::ClrScr();
-    SetReverseColors(10, 0);
-    Crt::WriteAt(33, 2, " Wexlarbourne ");
-    const std::string title =
-        "Removed Entries (" + Entries(static_cast<int64_t>(lines_.size())) + ")";
-    SetColors(12, 0);
-    Crt::WriteAt(static_cast<int>(41 - title.size() / 2), 4, title);
+    DrawScreenTitle("Removed Entries (" + Entries(static_cast<int64_t>(lines_.size())) + ")");
     SetColors(7, 0);
     Crt::WriteAt(2, 6, "Removed  Date     Time     Client            Matter       Att Action");
     for (int i = 0; i < kRows && top_ + i < static_cast<int>(lines_.size()); ++i) {
@@ -308,12 +302,7 @@ class ArchiveList {
                  {40, std::string{'\x11', static_cast<char>(217)}, " Put back"},
                  {54, "F1", " Help"},
                  {72, "Esc", " Quit"}};
-    for (const auto& item : items) {
-      SetReverseColors(10, 0);
-      Crt::WriteAt(item.col, kKeyBarRow, item.name);
-      SetColors(14, 0);
-      Crt::Write(item.word);
-    }
+    for (const auto& item : items) DrawKeyItem(item.col, kKeyBarRow, item.name, item.word);
   }
 
   std::vector<ArchiveLine> lines_;

@@ -93,20 +93,8 @@ void DrawKeyItems(int row, std::initializer_list<std::pair<std::string, const ch
   Crt::ClrEol();
   auto col = cols.begin();
   for (const auto& [name, word] : items) {
-    SetReverseColors(10, 0);
-    Crt::WriteAt(*col++, row, name);
-    SetColors(14, 0);
-    Crt::Write(word);
+    DrawKeyItem(*col++, row, name, word);
   }
-}
-
-void DrawHeading(const std::string& title) {
-  SetColors(10, 0);
-  Crt::ClrScr();
-  SetReverseColors(10, 0);
-  Crt::WriteAt(33, 2, " Wexlarbourne ");
-  SetColors(12, 0);
-  Crt::WriteAt(static_cast<int>(41 - title.size() / 2), 4, title);
 }
 
 bool AskYes(std::string_view question) {
@@ -244,7 +232,7 @@ bool ConfirmChanges(const std::string& title, const std::vector<PlannedChange>& 
   const int n = static_cast<int>(changes.size());
   int top = 0;
   while (true) {
-    DrawHeading(title);
+    DrawScreenTitle(title);
     SetColors(7, 0);
     Crt::WriteAt(2, kListFirstRow - 1, "Client           Matter     Due      Change");
     for (int i = top; i < n && i < top + kListRows; ++i) {
@@ -631,7 +619,7 @@ class TickList {
   }
 
   void Draw() {
-    DrawHeading("Edit Multiple Entries -- " + title_);
+    DrawScreenTitle("Edit Multiple Entries -- " + title_);
     const int n = static_cast<int>(lines_.size());
     top_ = std::clamp(top_, std::max(0, bar_ - kListRows + 1), bar_);
     SetColors(7, 0);

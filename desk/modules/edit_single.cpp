@@ -6,6 +6,7 @@
 
 #include "desk/entry/entry_form.h"
 #include "desk/entry/entry_ops.h"
+#include "desk/forms/form_pieces.h"
 #include "desk/modules/autochain.h"
 #include "desk/modules/modules.h"
 #include "shared/dates/search_prompt.h"
@@ -36,18 +37,8 @@ void DrawFoundKeyBar(bool chained) {
   SetColors(14, 0);
   Crt::GotoXY(2, kKeyBarRow);
   Crt::ClrEol();
-  for (const auto& item : items) {
-    SetReverseColors(10, 0);
-    Crt::WriteAt(item.col, kKeyBarRow, item.name);
-    SetColors(14, 0);
-    Crt::Write(item.word);
-  }
-  if (chained) {
-    SetReverseColors(10, 0);
-    Crt::WriteAt(56, kKeyBarRow, "V");
-    SetColors(14, 0);
-    Crt::Write(" Chain");
-  }
+  for (const auto& item : items) DrawKeyItem(item.col, kKeyBarRow, item.name, item.word);
+  if (chained) DrawKeyItem(56, kKeyBarRow, "V", " Chain");
 }
 
 void ShowStatus(std::string_view text) {

@@ -349,12 +349,7 @@ class Calendar {
                  {55, "P", " Print"},
                  {63, "F1", " Help"},
                  {71, "Esc", " Quit"}};
-    for (const auto& item : items) {
-      SetReverseColors(10, 0);
-      Crt::WriteAt(item.col, kKeyBarRow, item.name);
-      SetColors(14, 0);
-      Crt::Write(item.word);
-    }
+    for (const auto& item : items) DrawKeyItem(item.col, kKeyBarRow, item.name, item.word);
   }
 
   // The day's entries, a line each; Enter opens the one under the bar on the Edit S
@@ -418,14 +413,7 @@ class Calendar {
 
   void DrawList(const DateText& date, const std::vector<DocketEntry>& entries, int bar,
                 int top) const {
-    SetColors(10, 0);
-    Crt::ClrScr();
-    SetReverseColors(10, 0);
-    Crt::WriteAt(33, 2, " Wexlarbourne ");
-    const std::string title =
-        "Due " + LongDateText(date.view()).str() + " -- " + WhoseTitle(attorney_);
-    SetColors(12, 0);
-    Crt::WriteAt(static_cast<int>(41 - title.size() / 2), 4, title);
+    DrawScreenTitle("Due " + LongDateText(date.view()).str() + " -- " + WhoseTitle(attorney_));
     SetColors(7, 0);
     Crt::WriteAt(2, kListFirstRow - 1,
                  "Time     Client             Matter         Action                 Attorneys");
@@ -450,12 +438,7 @@ class Calendar {
                  {38, std::string{'\x11', static_cast<char>(217)}, " Open"},
                  {50, "F1", " Help"},
                  {72, "Esc", " Back"}};
-    for (const auto& item : items) {
-      SetReverseColors(10, 0);
-      Crt::WriteAt(item.col, kListKeyBarRow, item.name);
-      SetColors(14, 0);
-      Crt::Write(item.word);
-    }
+    for (const auto& item : items) DrawKeyItem(item.col, kListKeyBarRow, item.name, item.word);
   }
 
   static inline const CharSet kListKeys = CharSet::Of("HQ")
