@@ -66,6 +66,8 @@ int HelpPageFor(uint8_t context) {
       return 23;
     case 'N':
       return 4;
+    case 'O':  // the office's other closed days
+      return 56;
     case 'P':
       return 38;
     case 'R':
