@@ -68,6 +68,8 @@ int HelpPageFor(uint8_t context) {
       return 4;
     case 'O':  // the office's other closed days
       return 56;
+    case 'Y':  // the count of Calculate Date
+      return 35;
     case 'P':
       return 38;
     case 'R':
