@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "shared/screen/help_pages.h"
+
 uint8_t ColorTable[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 bool ColorAdapter = false;
 bool MonoScheme = false;
 NormalColorPair NormalColors;
-uint8_t HelpContext = 'T';
+uint8_t HelpContext = HelpTopic::kMenu;
 bool ListerRules = false;
 
 namespace {
@@ -29,7 +31,7 @@ void ResetScreenKit() {
   ColorAdapter = false;
   MonoScheme = false;
   NormalColors = {};
-  HelpContext = 'T';
+  HelpContext = HelpTopic::kMenu;
   ListerRules = false;
   for (auto r : Resets()) r();
 }

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+// Frames; a negative frame draws the window in swapped colours.
+inline constexpr int kNoFrame = 0;
+inline constexpr int kSingleFrame = 1;
+inline constexpr int kDoubleFrame = 2;
+
 struct WindowDescriptor {
   int16_t x1 = 0, y1 = 0;  // top-left corner, screen column and row
   int16_t x2 = 0, y2 = 0;  // bottom-right corner
