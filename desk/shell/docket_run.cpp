@@ -232,4 +232,6 @@ void ResetDocketRun() {
   gAbandoned = false;
   gClaimed = false;
   UnlockDocket();
+  SetDocketWaitHook({});
+  SetDocketJob("");
 }
