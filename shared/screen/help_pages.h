@@ -73,6 +73,7 @@ inline constexpr int kChainRecount = 65;     // a chain counted again from a mov
 inline constexpr int kChainUnfinished = 66;  // a store stopped half way
 inline constexpr int kRemovedEntries = 67;
 inline constexpr int kCalendarFiles = 68;
+inline constexpr int kEntryChanged = 69;  // someone changed the entry while it was open
 }  // namespace HelpPage
 
 // The HelpContext letters. Besides choosing the F1 page (HelpPageFor) a few of them change
