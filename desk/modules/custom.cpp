@@ -19,13 +19,14 @@
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
 constexpr int kCustomizationHelp = 37;
 constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
-constexpr uint8_t kClosedDaysHelp = 'O';
+constexpr uint8_t kClosedDaysHelp = HelpTopic::kClosedDays;
 constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
 const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 

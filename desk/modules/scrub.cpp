@@ -16,11 +16,12 @@
 #include "shared/platform/docket_lock.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr uint8_t kEditingEntryContext = 'E';
+constexpr uint8_t kEditingEntryContext = HelpTopic::kEditingEntry;
 bool Digit(char c) {
   return c >= '0' && c <= '9';
 }

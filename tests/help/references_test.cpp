@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/modules/chain_screens.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 
 namespace {
 
@@ -86,17 +86,22 @@ TEST(HelpReferences, ReferencesAreReadWhereverTheyStand) {
   for (const Case& c : cases) EXPECT_EQ(NamedPages(c.text), c.named) << c.text;
 }
 
-TEST(HelpReferences, EveryFieldAndAutoChainScreenOpensAPageThatIsThere) {
+TEST(HelpReferences, EveryFieldAndScreenOpensAPageThatIsThere) {
   const auto pages = PageTexts();
   const int last = pages.rbegin()->first;
   for (int context = 0; context < 256; ++context) {
     const int page = HelpPageFor(static_cast<uint8_t>(context));
     EXPECT_TRUE(page >= 1 && page <= last) << "context " << context << " opens page " << page;
   }
-  const int chainPages[] = {ChainHelp::kForms,   ChainHelp::kFormEditor, ChainHelp::kAdding,
-                            ChainHelp::kPreview, ChainHelp::kMultiple,   ChainHelp::kChainView,
-                            ChainHelp::kRecount, ChainHelp::kUnfinished};
-  for (int page : chainPages) EXPECT_TRUE(page >= 1 && page <= last) << "page " << page;
+  // The pages screens open by name rather than through a field's context.
+  const int screenPages[] = {
+      HelpPage::kChainForms,     HelpPage::kChainFormEditor, HelpPage::kChainAdding,
+      HelpPage::kChainPreview,   HelpPage::kMultipleEntries, HelpPage::kChainView,
+      HelpPage::kChainRecount,   HelpPage::kChainUnfinished, HelpPage::kDueDateComputation,
+      HelpPage::kRemovedEntries, HelpPage::kEntryChanged,    HelpPage::kCodeList,
+      HelpPage::kEditingCodes,   HelpPage::kCodesFromDocket, HelpPage::kNoCodeFound,
+      HelpPage::kCalendarFiles};
+  for (int page : screenPages) EXPECT_TRUE(page >= 1 && page <= last) << "page " << page;
 }
 
 }  // namespace
