@@ -17,6 +17,7 @@
 #include "shared/calendar/date_text.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/listing/lister_state.h"
 #include "shared/platform/clock.h"
 #include "shared/platform/crt.h"
@@ -87,7 +88,8 @@ class ListerTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void ResetAll() {
-    UnlockDocket();  // each run is a program of its own
+    StopDocketSharing();  // each run is a program of its own
+    UnlockDocket();
     ResetRecordManager();
     ResetDocketFiles();
     ResetScreenKit();
@@ -113,12 +115,15 @@ class ListerTest : public ::testing::Test {
   }
   void MakeConfig(const ConfigRecord& rec = DefaultConfig()) { ASSERT_EQ(WriteConfigFile(rec), 0); }
 
-  // Runs wxblist with the arguments; the exit code of an orderly end, or of EndProgram.
+  // Runs wxblist with the arguments; the exit code of an orderly end, or of EndProgram
+  // (its notice kept in endNotice).
   int Run(std::vector<const char*> args = {}) {
     args.insert(args.begin(), "wxblist");
+    endNotice.clear();
     try {
       return RunLister(static_cast<int>(args.size()), args.data());
     } catch (const ProgramEnded& e) {
+      endNotice = e.notice;
       return e.exitCode;
     }
   }
@@ -135,6 +140,7 @@ class ListerTest : public ::testing::Test {
     return ss.str();
   }
 
+  std::string endNotice;  // what the last Run's EndProgram said (empty if none)
   ScriptedConsole con;
   FixedClock clock{{1990, 6, 20, 9, 30, 0, 0}};
   KeyFeed feed{con};
