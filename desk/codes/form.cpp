@@ -55,7 +55,8 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
   HelpContext = HelpTopic::kCodes;
   ShowCodeForm(entry);
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
-  const CharSet exits{5, 9, 13, 24, 26, 27};
+  const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                      FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
   int field = 1;
   for (;;) {
     const bool visited = field <= 2 || field == 6 || field - 2 <= opt.AttorneyFields;
@@ -80,13 +81,13 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
       RewriteField(entry, field);
     }
     bool wrapped = false;
-    if (key == 9 || key == 13 || key == 24) {
+    if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
       wrapped = field == 6;
       field = wrapped ? 1 : field + 1;
-    } else if (key == 5) {
+    } else if (key == FieldKey::ShiftTab) {
       field = field == 1 ? 6 : field - 1;
     }
-    if (key == 26 || key == 27 || (key == 13 && wrapped)) break;
+    if (key == FieldKey::F10 || key == FieldKey::Esc || (key == FieldKey::Enter && wrapped)) break;
   }
   HelpContext = savedContext;
 }
@@ -106,7 +107,7 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
   }
   if (entry.Client.empty()) {
     CodeForm(entry, key);
-    if (key == 27) return false;
+    if (key == FieldKey::Esc) return false;
   }
   int32_t offset = 0;
   AppendCodeDetail(entry, offset);
@@ -124,11 +125,11 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
 
 void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
   if (!OpenCodeFiles()) {
-    key = 27;
+    key = FieldKey::Esc;
     return;
   }
   EnterCode(true, key);
-  if (key == 27) {
+  if (key == FieldKey::Esc) {
     CloseCodeFiles();
     return;
   }
@@ -137,10 +138,10 @@ void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
   bool have = found == 1;
   if (!have) {
     do {
-      PromptBar("No code found.  Add this code? (Y/N/Help)", CharSet{18, 27} + CharSet::Of("HNY"),
-                key);
-      if (key == 18 || key == 'H') CallHelp(HelpPage::kNoCodeFound);
-    } while (key != 27 && key != 'N' && key != 'Y');
+      PromptBar("No code found.  Add this code? (Y/N/Help)",
+                CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("HNY"), key);
+      if (key == KeyCode::F1 || key == 'H') CallHelp(HelpPage::kNoCodeFound);
+    } while (key != KeyCode::Esc && key != 'N' && key != 'Y');
     if (key != 'Y') {
       CloseCodeFiles();
       return;

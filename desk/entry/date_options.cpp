@@ -108,22 +108,23 @@ void DateEditingOptions(PString<6>& date, uint8_t& key, bool withLegend) {
   SetColors(3, 1);
   Crt::Write(" Quit");
 
-  CharSet accepted = CharSet::Of("ADEMWY").Add(27);
-  if (withLegend) accepted.Add(5).Add(9).Add(13).Add(26);
+  CharSet accepted = CharSet::Of("ADEMWY").Add(KeyCode::Esc);
+  if (withLegend)
+    accepted.Add(KeyCode::ShiftTab).Add(KeyCode::Tab).Add(KeyCode::Enter).Add(KeyCode::F10);
   ReadChoice(accepted, key);
   CloseWindow();
 
   switch (key) {
     case 'A':
       AddTimeWindow(date);
-      key = 13;
+      key = FieldKey::Enter;
       break;
     case 'D':
     case 'W':
     case 'M':
     case 'Y':
       AddTime(date, static_cast<char>(key), 1);
-      key = 13;
+      key = FieldKey::Enter;
       break;
     case 'E':
       EnterDate(date, FormDateColumn(), kDateRow, 11, 1, "DDT", key);
@@ -149,28 +150,32 @@ void AddTimeWindow(PString<6>& date) {
     DrawAddTimeTexts(date);
 
     uint8_t choice = 1;
-    const CharSet stepKeys{4, 5, 9, 13, 18, 19, 27};
+    const CharSet stepKeys{KeyCode::Right, KeyCode::ShiftTab, KeyCode::Tab, KeyCode::Enter,
+                           KeyCode::F1,    KeyCode::Left,     KeyCode::Esc};
     while (true) {
       WriteIn(0, 3, 9, 6, " Days  Weeks  Months  Years ");
       const UnitChoice& u = kUnits[choice - 1];
       SetReverseColors(14, 1);
       Crt::WriteAt(u.col, 6, u.label);
       StepOption(MenuKey, choice, 4, stepKeys, kHelpAddTime);
-      if (MenuKey == 27) {
+      if (MenuKey == KeyCode::Esc) {
         leave();
         return;
       }
-      if (MenuKey == 13) break;
+      if (MenuKey == KeyCode::Enter) break;
     }
     const char unit = kUnits[choice - 1].unit;
 
     WriteIn(1, 3, 9, 10, std::string(33, ' '));
 
     PString<3> count;
-    EditNumber(count, 3, 26, 8, 11, 1, CharSet{5, 9, 13, 24, 26, 27}, MenuKey);
-    if (MenuKey == 27) {
+    EditNumber(count, 3, 26, 8, 11, 1,
+               CharSet{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter, FieldKey::CtrlX,
+                       FieldKey::F10, FieldKey::Esc},
+               MenuKey);
+    if (MenuKey == FieldKey::Esc) {
       leave();
-      MenuKey = 27;
+      MenuKey = FieldKey::Esc;
       return;
     }
     std::string shownCount = count.str();
@@ -192,11 +197,11 @@ void AddTimeWindow(PString<6>& date) {
       SetReverseColors(10, 4);
       Crt::WriteAt(18, 10, " OK? (Y/N) ");
       while (true) {
-        ReadChoice(CharSet{13, 18, 27, 'N', 'Y'}, MenuKey);
-        if (MenuKey != 18) break;
+        ReadChoice(CharSet{KeyCode::Enter, KeyCode::F1, KeyCode::Esc, 'N', 'Y'}, MenuKey);
+        if (MenuKey != KeyCode::F1) break;
         CallHelp(kHelpAddTime);
       }
-      if (MenuKey == 27 || MenuKey == 'N') date = startingDate;
+      if (MenuKey == KeyCode::Esc || MenuKey == 'N') date = startingDate;
       if (MenuKey != 'N') {
         leave();
         return;

@@ -257,7 +257,7 @@ void ShowDeleteProblem() {
 }
 
 void AskSearchOrder(uint8_t& letter) {
-  const CharSet accepted = CharSet::Of("ACDHQR").Add(18).Add(27);
+  const CharSet accepted = CharSet::Of("ACDHQR").Add(KeyCode::F1).Add(KeyCode::Esc);
   uint8_t key = 0;
   while (true) {
     DefineWindow(4, 22, 3, 58, 21, kSingleFrame, 1, 14);
@@ -272,7 +272,7 @@ void AskSearchOrder(uint8_t& letter) {
     for (const auto& item : items) DrawMenuItem(15, item.row, 12, 7, item.text);
     ReadChoice(accepted, key);
     CloseWindow();
-    if (key == 18 || key == 'H') {
+    if (key == KeyCode::F1 || key == 'H') {
       CallHelp(kSearchHelpPage);
       continue;
     }

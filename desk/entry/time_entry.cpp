@@ -21,7 +21,8 @@ Placement PlacementOf(TimePlacement p) {
   return {47, 14, 11, 1, 11, 0};
 }
 
-const CharSet kExitKeys{5, 9, 13, 24, 26, 27};
+const CharSet kExitKeys{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                        FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
 
 // The typed number, or -1 when the text holds anything but digits: EditNumber lets a
 // lone or leading "-" through, which no hour or minute can be.
@@ -86,7 +87,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
           return;
         }
         hourValue = DigitsValue(hour.view());
-        if ((hourValue >= 0 && hourValue <= 12) || key == 27) break;
+        if ((hourValue >= 0 && hourValue <= 12) || key == FieldKey::Esc) break;
         MessageBox("Twelve hours at a time, please.");
         hour = "";
       }
@@ -98,7 +99,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
         EditNumber(minutes, 2, at.x + 3, at.row, at.editFg, at.editBg, kExitKeys, key);
         if (minutes.empty()) minutes = "00";
         int v = DigitsValue(minutes.view());
-        if ((v >= 0 && v <= 59) || key == 27) break;
+        if ((v >= 0 && v <= 59) || key == FieldKey::Esc) break;
         MessageBox("Let's stick to 60-minute hours.");
         minutes = "";
       }
@@ -112,7 +113,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
         SetReverseColors(at.editFg, at.editBg);
         EditField(letter, 1, at.x + 6, at.row, kExitKeys, key);
         letter = UpperCaseText(letter.view());
-        if (letter.view() == "A" || letter.view() == "P" || key == 27) break;
+        if (letter.view() == "A" || letter.view() == "P" || key == FieldKey::Esc) break;
         MessageBox("AM or PM, you twit.");
         letter = "";
       }
@@ -120,16 +121,17 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
       Crt::WriteAt(at.x + 6, at.row, letter.view());
     }
 
-    if (key == 9 || key == 13 || key == 24) {
+    if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
       part = part == 3 ? 1 : part + 1;
-    } else if (key == 5) {
+    } else if (key == FieldKey::ShiftTab) {
       part = part == 1 ? 3 : part - 1;
     }
-    if (key == 26 || key == 27 || (key == 13 && part == 1)) break;
+    if (key == FieldKey::F10 || key == FieldKey::Esc || (key == FieldKey::Enter && part == 1))
+      break;
   }
 
   HelpContext = savedContext;
-  if (key == 27) return;
+  if (key == FieldKey::Esc) return;
 
   // Parts the user never passed through are completed, so that a stored time is always
   // six characters and its keys sort where the time belongs.

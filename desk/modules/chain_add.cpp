@@ -132,7 +132,8 @@ bool LinesToSteps(const std::vector<Line>& lines, const DateText& first,
 }
 
 bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<PlannedStep>& steps) {
-  static const CharSet exits{5, 9, 13, 24, 26, 27};
+  static const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                             FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
   int field = 0;
   const int fields = 2 * static_cast<int>(lines.size());
   DrawLines(lines, first);
@@ -150,15 +151,15 @@ bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<Plan
       SetColors(11, 0);
       WriteCell(kWhenCol, row, line.When.view(), 8);
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       if (LinesToSteps(lines, first, steps)) return true;
       DrawLines(lines, first);
-    } else if (key == 27) {
+    } else if (key == FieldKey::Esc) {
       if (AskChainYes("Leave without storing anything? (Y/N)")) return false;
       DrawLines(lines, first);
-    } else if (key == 5) {
+    } else if (key == FieldKey::ShiftTab) {
       field = field == 0 ? fields - 1 : field - 1;
-    } else if (key == 9 || key == 13 || key == 24) {
+    } else if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
       field = field + 1 == fields ? 0 : field + 1;
     }
   }

@@ -137,7 +137,8 @@ void DrawEditor(const ChainForm& f, const char* title) {
 
 template <size_t N>
 void EditAt(PString<N>& text, int width, int col, int row, uint8_t& key, bool upper) {
-  static const CharSet exits{5, 9, 13, 24, 26, 27};
+  static const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                             FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
   SetReverseColors(11, 1);
   EditField(text, width, col, row, exits, key);
   if (upper) text = UpperCaseText(text.view()).view();
@@ -154,7 +155,8 @@ void EditOneField(ChainForm& f, int field, uint8_t& key) {
       return EditAt(f.StepAction[step], 50, kActionCol, row, key, false);
     case 1: {
       SetReverseColors(11, 1);
-      static const CharSet exits{5, 9, 13, 24, 26, 27};
+      static const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                                 FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
       std::string amount(f.StepAmount[step].view());
       EditNumberText(amount, 3, kAmountCol, row, 11, 1, exits, key);
       // Digits only are stored; an empty or zero amount keeps the trigger's own date.
@@ -243,7 +245,7 @@ bool EditFormFields(ChainForm& form, const char* title) {
   while (true) {
     uint8_t key = 0;
     EditOneField(edited, field, key);
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       ChainForm tidy = edited;
       if (TidyForm(tidy)) {
         form = tidy;
@@ -252,16 +254,16 @@ bool EditFormFields(ChainForm& form, const char* title) {
       DrawEditor(edited, title);
       continue;
     }
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (SameForm(edited, form) || AskChainYes("Leave without saving the changes? (Y/N)")) {
         return false;
       }
       DrawEditor(edited, title);
       continue;
     }
-    if (key == 5) {
+    if (key == FieldKey::ShiftTab) {
       field = field == 0 ? kFields - 1 : field - 1;
-    } else if (key == 9 || key == 13 || key == 24) {
+    } else if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
       field = field + 1 == kFields ? 0 : field + 1;
     }
   }

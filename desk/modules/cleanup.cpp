@@ -20,6 +20,7 @@
 #include "shared/platform/crt.h"
 #include "shared/platform/docket_lock.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 #include "shared/screen/windows.h"
@@ -99,11 +100,11 @@ bool AskCutOff(DateText& cutOff) {
     // The cut-off lies behind: a month and day still to come this year mean last year's,
     // never entries not yet due.
     EnterDate(cutOff, 37, 3, 11, 1, "CDT", key, {YearGuess::OnOrBefore, {}});
-  } while (key != 27 && cutOff.empty());
+  } while (key != FieldKey::Esc && cutOff.empty());
   SetCursor(false);
   HelpContext = savedContext;
   CloseWindow();
-  return key != 27;
+  return key != FieldKey::Esc;
 }
 
 // Live entries with a real due date before the cut-off, in file order. Entries whose date
@@ -136,7 +137,7 @@ void TakeOffOldEntries() {
   uint8_t key = 0;
   PromptBar(
       Entries(static_cast<int64_t>(due.size())) + " due before " + when + ". Take them off? (Y/N)",
-      CharSet::Of("YN\x1b"), key);
+      CharSet::Of("YN").Add(KeyCode::Esc), key);
   if (key != 'Y') {
     CloseDocket();
     return;

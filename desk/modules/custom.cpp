@@ -26,7 +26,8 @@ namespace {
 constexpr int kCustomizationHelp = 37;
 constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
 constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
-const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
+const CharSet kFieldExits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                          FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
 
 enum class Kind { Flag, Count, Letter, Unit, Separator, Initials, Name, Code, ByteCode, Calendar };
 
@@ -118,7 +119,7 @@ bool SameConfig(const ConfigRecord& a, const ConfigRecord& b) {
 
 bool AskYes(std::string_view question) {
   uint8_t key = 0;
-  PromptBar(question, CharSet::Of("YN\x1b"), key);
+  PromptBar(question, CharSet::Of("YN").Add(KeyCode::Esc), key);
   return key == 'Y';
 }
 
@@ -219,9 +220,9 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
     uint8_t key = 0;
     SetReverseColors(11, 1);
     EditField(rec.Item(f.item), f.width, kValueCol, rowOf(i), kFieldExits, key);
-    std::string problem = key == 27 ? "" : CheckItem(f, rec.Item(f.item));
+    std::string problem = key == FieldKey::Esc ? "" : CheckItem(f, rec.Item(f.item));
     show(i);
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (LeaveUnsaved(!SameConfig(rec, CurrentConfig))) break;
       continue;
     }
@@ -229,7 +230,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
       MessageBox(problem);
       continue;
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       // A value that came in from the file faulty is not written back unnoticed.
       size_t bad = 0;
       while (bad < N && CheckItem(fields[bad], rec.Item(fields[bad].item)).empty()) ++bad;
@@ -243,7 +244,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
       saved = true;
       break;
     }
-    i = key == 5 ? (i + N - 1) % N : (i + 1) % N;
+    i = key == FieldKey::ShiftTab ? (i + N - 1) % N : (i + 1) % N;
   }
   SetCursor(false);
   HelpContext = savedContext;
@@ -362,11 +363,11 @@ void ReservedDatesScreen() {
     // A day is reserved ahead: a month and day already past this year mean next year.
     EnterDate(dates[i], colOf(i) + 4, rowOf(i), 11, 1, "RDT", key, {YearGuess::OnOrAfter, {}});
     show(i);
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (LeaveUnsaved(dates != original)) break;
       continue;
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       SetCursor(false);
       if (int rc = WriteReservedDates(SortedReservedDates(dates))) {
         MessageBox("I can't write WXBRES.DAT (error " + std::to_string(rc) + ").");
@@ -375,7 +376,7 @@ void ReservedDatesScreen() {
       MessageBox("Saved. The reserved dates are in force.");
       break;
     }
-    i = key == 5 ? (i + dates.size() - 1) % dates.size() : (i + 1) % dates.size();
+    i = key == FieldKey::ShiftTab ? (i + dates.size() - 1) % dates.size() : (i + 1) % dates.size();
   }
   SetCursor(false);
   HelpContext = savedContext;
@@ -440,11 +441,11 @@ void ClosedDaysScreen() {
       EditField(days[i].name, 30, kNameCol, rowOf(i), kFieldExits, key);
     }
     show(i);
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (LeaveUnsaved(!same())) break;
       continue;
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       SetCursor(false);
       if (int rc = WriteClosedDays(SortedClosedDays(days))) {
         MessageBox(std::string("I can't write ") + kClosedDaysFile + " (error " +
@@ -455,7 +456,7 @@ void ClosedDaysScreen() {
       MessageBox("Saved. The closed days are in force.");
       break;
     }
-    field = key == 5 ? (field + fields - 1) % fields : (field + 1) % fields;
+    field = key == FieldKey::ShiftTab ? (field + fields - 1) % fields : (field + 1) % fields;
   }
   SetCursor(false);
   HelpContext = savedContext;

@@ -39,8 +39,8 @@ constexpr int kListRows = 15;
 constexpr int kKeyBarRow = 23;
 constexpr int kAskWindow = 6;
 constexpr int kMenuWindow = 4;
-const CharSet kFieldExits{9, 13, 27};
-const CharSet kClientExits{9, 13, 17, 27};
+const CharSet kFieldExits{FieldKey::Tab, FieldKey::Enter, FieldKey::Esc};
+const CharSet kClientExits{FieldKey::Tab, FieldKey::Enter, FieldKey::F9, FieldKey::Esc};
 
 std::string Cut(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));

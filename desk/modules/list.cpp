@@ -28,7 +28,7 @@ constexpr int kNameWindow = 6;
 constexpr int kHelpPage = 19;  // Listing Records
 constexpr int kDefaultDaysAhead = 14;
 constexpr int kMaxNameLength = 40;
-const CharSet kFieldExits{13, 26, 27};
+const CharSet kFieldExits{FieldKey::Enter, FieldKey::F10, FieldKey::Esc};
 
 // The listing file while a report is written into it.
 Files::Handle listingFile = -1;

@@ -21,7 +21,8 @@ namespace {
 constexpr int kBoxHelpPage = 58;
 constexpr int kBoxSlot = 18;
 constexpr int kStepCol = 3, kDateCol = 40;
-const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
+const CharSet kFieldExits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                          FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
 
 enum class BoxAnswer { Store, Back, Leave };
 

@@ -16,6 +16,7 @@
 #include "shared/platform/docket_lock.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
 #include "shared/screen/menus.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool FixOnForm(DocketEntry& stored, int32_t recordNumber) {
   for (;;) {
     uint8_t key = 0;
     EditEntry(entry, key);
-    if (key == 27) return false;
+    if (key == FieldKey::Esc) return false;
     bool ok = false;
     CheckEntry(entry, ok);
     if (!ok) continue;
@@ -72,7 +73,8 @@ std::string EntryFault(const DocketEntry& e, bool lengthsOk) {
 
 void ScrubDataFilesModule() {
   uint8_t key = 0;
-  PromptBar("Check every entry, then rebuild the indexes? (Y/N)", CharSet::Of("YN\x1b"), key);
+  PromptBar("Check every entry, then rebuild the indexes? (Y/N)",
+            CharSet::Of("YN").Add(KeyCode::Esc), key);
   if (key != 'Y') return;
   DocketJob job("Scrub");
   if (DocketFile.open) CloseDocket();
@@ -93,8 +95,9 @@ void ScrubDataFilesModule() {
     ShowEntry(entry);
     for (;;) {
       ShowFault(fault, r);
-      PromptBar("F fix it on the form, D delete it, Esc stop checking", CharSet::Of("FD\x1b"), key);
-      if (key == 27) {
+      PromptBar("F fix it on the form, D delete it, Esc stop checking",
+                CharSet::Of("FD").Add(KeyCode::Esc), key);
+      if (key == KeyCode::Esc) {
         stopped = true;
         break;
       }

@@ -263,7 +263,7 @@ class Calendar {
     PString<3> initials(attorney_);
     uint8_t key = 0;
     SetReverseColors(4, 3);
-    EditField(initials, 3, 30, 2, CharSet{13, 27}, key);
+    EditField(initials, 3, 30, 2, CharSet{FieldKey::Enter, FieldKey::Esc}, key);
     CloseWindow();
     if (key == KeyCode::Esc) return;
     attorney_ = UpperCaseText(initials.view()).str();
