@@ -55,8 +55,6 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
   HelpContext = HelpTopic::kCodes;
   ShowCodeForm(entry);
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
-  const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                      FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
   int field = 1;
   for (;;) {
     const bool visited = field <= 2 || field == 6 || field - 2 <= opt.AttorneyFields;
@@ -64,24 +62,24 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
       SetReverseColors(Color::kLightCyan, Color::kBlue);
       switch (field) {
         case 1:
-          EditField(entry.Client, 50, 25, 8, exits, key);
+          EditField(entry.Client, 50, 25, 8, kFormFieldExits, key);
           break;
         case 2:
-          EditField(entry.Matter, 50, 25, 10, exits, key);
+          EditField(entry.Matter, 50, 25, 10, kFormFieldExits, key);
           break;
         case 3:
         case 4:
         case 5:
-          EditAttorneyField(entry.Attorneys[field - 3], field - 3, opt, exits, key);
+          EditAttorneyField(entry.Attorneys[field - 3], field - 3, opt, kFormFieldExits, key);
           break;
         default:
-          EditField(entry.RefNo, 15, 61, 12, exits, key);
+          EditField(entry.RefNo, 15, 61, 12, kFormFieldExits, key);
       }
       SetColors(Color::kLightCyan, Color::kBlack);
       RewriteField(entry, field);
     }
     bool wrapped = false;
-    if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
+    if (IsNextFieldKey(key)) {
       wrapped = field == 6;
       field = wrapped ? 1 : field + 1;
     } else if (key == FieldKey::ShiftTab) {

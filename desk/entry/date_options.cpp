@@ -169,10 +169,7 @@ void AddTimeWindow(PString<6>& date) {
     WriteIn(1, 3, 9, 10, std::string(33, ' '));
 
     PString<3> count;
-    EditNumber(count, 3, 26, 8, 11, 1,
-               CharSet{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter, FieldKey::CtrlX,
-                       FieldKey::F10, FieldKey::Esc},
-               MenuKey);
+    EditNumber(count, 3, 26, 8, 11, 1, kFormFieldExits, MenuKey);
     if (MenuKey == FieldKey::Esc) {
       leave();
       MenuKey = FieldKey::Esc;

@@ -21,9 +21,6 @@ Placement PlacementOf(TimePlacement p) {
   return {47, 14, 11, 1, 11, 0};
 }
 
-const CharSet kExitKeys{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                        FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
-
 // The typed number, or -1 when the text holds anything but digits: EditNumber lets a
 // lone or leading "-" through, which no hour or minute can be.
 int DigitsValue(std::string_view text) {
@@ -76,7 +73,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
     if (part == 1) {
       if (!hour.empty() && hour[0] == ' ') hour = hour.view().substr(1);
       while (true) {
-        EditNumber(hour, 2, at.x, at.row, at.editFg, at.editBg, kExitKeys, key);
+        EditNumber(hour, 2, at.x, at.row, at.editFg, at.editBg, kFormFieldExits, key);
         if (hour.view() == "0") {
           // An hour left empty clears the whole time.
           SetColors(at.shownFg, at.shownBg);
@@ -96,7 +93,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
       Crt::WriteAt(at.x, at.row, hour.view());
     } else if (part == 2) {
       while (true) {
-        EditNumber(minutes, 2, at.x + 3, at.row, at.editFg, at.editBg, kExitKeys, key);
+        EditNumber(minutes, 2, at.x + 3, at.row, at.editFg, at.editBg, kFormFieldExits, key);
         if (minutes.empty()) minutes = "00";
         int v = DigitsValue(minutes.view());
         if ((v >= 0 && v <= 59) || key == FieldKey::Esc) break;
@@ -111,7 +108,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
         letter = std::string(1, ProposedLetter(hourValue));
       while (true) {
         SetReverseColors(at.editFg, at.editBg);
-        EditField(letter, 1, at.x + 6, at.row, kExitKeys, key);
+        EditField(letter, 1, at.x + 6, at.row, kFormFieldExits, key);
         letter = UpperCaseText(letter.view());
         if (letter.view() == "A" || letter.view() == "P" || key == FieldKey::Esc) break;
         MessageBox("AM or PM, you twit.");
@@ -121,7 +118,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
       Crt::WriteAt(at.x + 6, at.row, letter.view());
     }
 
-    if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
+    if (IsNextFieldKey(key)) {
       part = part == 3 ? 1 : part + 1;
     } else if (key == FieldKey::ShiftTab) {
       part = part == 1 ? 3 : part - 1;

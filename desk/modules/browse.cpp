@@ -105,16 +105,8 @@ class Browser {
   bool Empty() const { return lines_.empty(); }
 
  private:
-  static inline const CharSet kKeys = CharSet::Of("HQV")
-                                          .Add(KeyCode::F1)
-                                          .Add(KeyCode::Esc)
-                                          .Add(KeyCode::Enter)
-                                          .Add(KeyCode::Down)
-                                          .Add(KeyCode::Up)
-                                          .Add(KeyCode::PgDn)
-                                          .Add(KeyCode::PgUp)
-                                          .Add(KeyCode::Home)
-                                          .Add(KeyCode::End);
+  static inline const CharSet kKeys =
+      CharSet::Of("HQV") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
 
   bool Take(bool forward, Line& line) {
     if (forward)

@@ -127,10 +127,7 @@ bool CalculateOnce(DateText& start, uint8_t& unitChoice) {
 
   HelpContext = kCountContext;
   PString<3> count;
-  EditNumber(count, 3, kValueColumn, kCountRow, 11, 1,
-             CharSet{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter, FieldKey::CtrlX,
-                     FieldKey::F10, FieldKey::Esc},
-             key);
+  EditNumber(count, 3, kValueColumn, kCountRow, 11, 1, kFormFieldExits, key);
   if (key == KeyCode::Esc) return false;
   const int amount = std::atoi(count.str().c_str());
   std::string unitWord(kUnits[unitChoice - 1].label);

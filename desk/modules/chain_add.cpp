@@ -132,8 +132,6 @@ bool LinesToSteps(const std::vector<Line>& lines, const DateText& first,
 }
 
 bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<PlannedStep>& steps) {
-  static const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                             FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
   int field = 0;
   const int fields = 2 * static_cast<int>(lines.size());
   DrawLines(lines, first);
@@ -143,11 +141,11 @@ bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<Plan
     uint8_t key = 0;
     SetReverseColors(11, 1);
     if (field % 2 == 0) {
-      EditField(line.Action, 50, 6, row, exits, key);
+      EditField(line.Action, 50, 6, row, kFormFieldExits, key);
       SetColors(11, 0);
       WriteCell(6, row, line.Action.view(), 50);
     } else {
-      EditField(line.When, 8, kWhenCol, row, exits, key);
+      EditField(line.When, 8, kWhenCol, row, kFormFieldExits, key);
       SetColors(11, 0);
       WriteCell(kWhenCol, row, line.When.view(), 8);
     }
@@ -159,7 +157,7 @@ bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<Plan
       DrawLines(lines, first);
     } else if (key == FieldKey::ShiftTab) {
       field = field == 0 ? fields - 1 : field - 1;
-    } else if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
+    } else if (IsNextFieldKey(key)) {
       field = field + 1 == fields ? 0 : field + 1;
     }
   }

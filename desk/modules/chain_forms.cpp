@@ -67,16 +67,8 @@ void DrawList(const ChainForms& forms, int top, int bar, bool editing) {
 // The list until Enter on a form (true, its position in `chosen`), A or D (E only; the
 // key in `key`), or Esc (false).
 bool RunList(const ChainForms& forms, bool editing, int& bar, uint8_t& key) {
-  CharSet keys = CharSet::Of("HQ")
-                     .Add(KeyCode::F1)
-                     .Add(KeyCode::Esc)
-                     .Add(KeyCode::Enter)
-                     .Add(KeyCode::Up)
-                     .Add(KeyCode::Down)
-                     .Add(KeyCode::PgUp)
-                     .Add(KeyCode::PgDn)
-                     .Add(KeyCode::Home)
-                     .Add(KeyCode::End);
+  CharSet keys =
+      CharSet::Of("HQ") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
   if (editing) keys.Add('A').Add('D');
   const int count = static_cast<int>(forms.Forms.size());
   if (bar >= count) bar = count > 0 ? count - 1 : 0;
@@ -137,10 +129,8 @@ void DrawEditor(const ChainForm& f, const char* title) {
 
 template <size_t N>
 void EditAt(PString<N>& text, int width, int col, int row, uint8_t& key, bool upper) {
-  static const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                             FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
   SetReverseColors(11, 1);
-  EditField(text, width, col, row, exits, key);
+  EditField(text, width, col, row, kFormFieldExits, key);
   if (upper) text = UpperCaseText(text.view()).view();
   SetColors(11, 0);
   WriteCell(col, row, text.view(), static_cast<size_t>(width));
@@ -155,10 +145,8 @@ void EditOneField(ChainForm& f, int field, uint8_t& key) {
       return EditAt(f.StepAction[step], 50, kActionCol, row, key, false);
     case 1: {
       SetReverseColors(11, 1);
-      static const CharSet exits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                                 FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
       std::string amount(f.StepAmount[step].view());
-      EditNumberText(amount, 3, kAmountCol, row, 11, 1, exits, key);
+      EditNumberText(amount, 3, kAmountCol, row, 11, 1, kFormFieldExits, key);
       // Digits only are stored; an empty or zero amount keeps the trigger's own date.
       if (!amount.empty() && amount[0] == '-') amount.erase(0, 1);
       if (amount == "0" && f.StepAmount[step].empty()) amount.clear();
@@ -263,7 +251,7 @@ bool EditFormFields(ChainForm& form, const char* title) {
     }
     if (key == FieldKey::ShiftTab) {
       field = field == 0 ? kFields - 1 : field - 1;
-    } else if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
+    } else if (IsNextFieldKey(key)) {
       field = field + 1 == kFields ? 0 : field + 1;
     }
   }

@@ -226,15 +226,7 @@ void ShowChainOf(int32_t recordNumber) {
     MessageBox("This entry isn't part of an AutoChain.");
     return;
   }
-  const CharSet keys = CharSet::Of("HMQ")
-                           .Add(KeyCode::F1)
-                           .Add(KeyCode::Esc)
-                           .Add(KeyCode::Up)
-                           .Add(KeyCode::Down)
-                           .Add(KeyCode::PgUp)
-                           .Add(KeyCode::PgDn)
-                           .Add(KeyCode::Home)
-                           .Add(KeyCode::End);
+  const CharSet keys = CharSet::Of("HMQ") + CharSet{KeyCode::F1, KeyCode::Esc} + kListMoveKeys;
   int bar = 0, top = 0;
   while (true) {
     const std::vector<ChainMember> members = ChainMembers(link->Chain);

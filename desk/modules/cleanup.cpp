@@ -243,16 +243,8 @@ class ArchiveList {
   }
 
  private:
-  static inline const CharSet kKeys = CharSet::Of("HQ")
-                                          .Add(KeyCode::F1)
-                                          .Add(KeyCode::Esc)
-                                          .Add(KeyCode::Enter)
-                                          .Add(KeyCode::Down)
-                                          .Add(KeyCode::Up)
-                                          .Add(KeyCode::PgDn)
-                                          .Add(KeyCode::PgUp)
-                                          .Add(KeyCode::Home)
-                                          .Add(KeyCode::End);
+  static inline const CharSet kKeys =
+      CharSet::Of("HQ") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
 
   void Move(int to) {
     if (to == bar_) {

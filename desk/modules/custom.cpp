@@ -26,8 +26,6 @@ namespace {
 constexpr int kCustomizationHelp = 37;
 constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
 constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
-const CharSet kFieldExits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                          FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
 
 enum class Kind { Flag, Count, Letter, Unit, Separator, Initials, Name, Code, ByteCode, Calendar };
 
@@ -219,7 +217,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
     const ItemField& f = fields[i];
     uint8_t key = 0;
     SetReverseColors(11, 1);
-    EditField(rec.Item(f.item), f.width, kValueCol, rowOf(i), kFieldExits, key);
+    EditField(rec.Item(f.item), f.width, kValueCol, rowOf(i), kFormFieldExits, key);
     std::string problem = key == FieldKey::Esc ? "" : CheckItem(f, rec.Item(f.item));
     show(i);
     if (key == FieldKey::Esc) {
@@ -438,7 +436,7 @@ void ClosedDaysScreen() {
       EnterDate(days[i].date, kDateCol, rowOf(i), 11, 1, "RDT", key);
     } else {
       SetReverseColors(11, 1);
-      EditField(days[i].name, 30, kNameCol, rowOf(i), kFieldExits, key);
+      EditField(days[i].name, 30, kNameCol, rowOf(i), kFormFieldExits, key);
     }
     show(i);
     if (key == FieldKey::Esc) {

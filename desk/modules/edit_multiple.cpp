@@ -221,15 +221,7 @@ std::string PreviewLine(const PlannedChange& c) {
 
 bool ConfirmChanges(const std::string& title, const std::vector<PlannedChange>& changes,
                     const std::string& question) {
-  const CharSet keys = CharSet::Of("HNY")
-                           .Add(KeyCode::F1)
-                           .Add(KeyCode::Esc)
-                           .Add(KeyCode::Up)
-                           .Add(KeyCode::Down)
-                           .Add(KeyCode::PgUp)
-                           .Add(KeyCode::PgDn)
-                           .Add(KeyCode::Home)
-                           .Add(KeyCode::End);
+  const CharSet keys = CharSet::Of("HNY") + CharSet{KeyCode::F1, KeyCode::Esc} + kListMoveKeys;
   const int n = static_cast<int>(changes.size());
   int top = 0;
   while (true) {
@@ -593,17 +585,9 @@ class TickList {
     DocketEntry entry;
     bool ticked;
   };
-  static inline const CharSet kKeys = CharSet::Of("HQ +-")
-                                          .Add(KeyCode::F1)
-                                          .Add(KeyCode::F10)
-                                          .Add(KeyCode::Esc)
-                                          .Add(KeyCode::Enter)
-                                          .Add(KeyCode::Up)
-                                          .Add(KeyCode::Down)
-                                          .Add(KeyCode::PgUp)
-                                          .Add(KeyCode::PgDn)
-                                          .Add(KeyCode::Home)
-                                          .Add(KeyCode::End);
+  static inline const CharSet kKeys =
+      CharSet::Of("HQ +-") + CharSet{KeyCode::F1, KeyCode::F10, KeyCode::Esc, KeyCode::Enter} +
+      kListMoveKeys;
 
   static std::string LineText(const Line& l) {
     const DocketEntry& e = l.entry;

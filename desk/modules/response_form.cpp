@@ -21,8 +21,6 @@ namespace {
 constexpr int kBoxHelpPage = 58;
 constexpr int kBoxSlot = 18;
 constexpr int kStepCol = 3, kDateCol = 40;
-const CharSet kFieldExits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                          FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
 
 enum class BoxAnswer { Store, Back, Leave };
 
@@ -148,7 +146,7 @@ void EditLetterField(char& value, std::string_view letters, int col, int row,
   for (;;) {
     PString<1> text(std::string(1, value));
     SetReverseColors(11, 1);
-    EditField(text, 1, col, row, kFieldExits, key);
+    EditField(text, 1, col, row, kFormFieldExits, key);
     const char typed = text.empty() ? ' ' : static_cast<char>(UpperCaseText(text.view())[0]);
     SetColors(11, 0);
     if (key == KeyCode::Esc || letters.find(typed) != std::string_view::npos) {
@@ -162,7 +160,7 @@ void EditLetterField(char& value, std::string_view letters, int col, int row,
 
 void EditCountField(int32_t& value, int width, int col, int row, uint8_t& key) {
   std::string text = std::to_string(value);
-  EditNumberText(text, width, col, row, 11, 1, kFieldExits, key);
+  EditNumberText(text, width, col, row, 11, 1, kFormFieldExits, key);
   if (key != KeyCode::Esc) value = std::atoi(text.c_str());
   SetColors(11, 0);
   std::string shown = std::to_string(value);

@@ -441,16 +441,8 @@ class Calendar {
     for (const auto& item : items) DrawKeyItem(item.col, kListKeyBarRow, item.name, item.word);
   }
 
-  static inline const CharSet kListKeys = CharSet::Of("HQ")
-                                              .Add(KeyCode::F1)
-                                              .Add(KeyCode::Esc)
-                                              .Add(KeyCode::Enter)
-                                              .Add(KeyCode::Up)
-                                              .Add(KeyCode::Down)
-                                              .Add(KeyCode::PgUp)
-                                              .Add(KeyCode::PgDn)
-                                              .Add(KeyCode::Home)
-                                              .Add(KeyCode::End);
+  static inline const CharSet kListKeys =
+      CharSet::Of("HQ") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
 
   // The month on the printer: the lister's readiness check, set-up codes and page ends.
   void Print() const {
