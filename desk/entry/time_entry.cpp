@@ -6,6 +6,7 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -46,7 +47,7 @@ char ProposedLetter(int hour) {
 void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
   const Placement at = PlacementOf(placement);
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'D';
+  HelpContext = HelpTopic::kTime;
   Crt::GotoXY(at.x, at.row);
 
   PString<8> shown;

@@ -19,13 +19,11 @@
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr int kCustomizationHelp = 37;
-constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
-constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
 
 enum class Kind { Flag, Count, Letter, Unit, Separator, Initials, Name, Code, ByteCode, Calendar };
 
@@ -135,14 +133,14 @@ void SaveConfig(const ConfigRecord& rec) {
 }
 
 void Title(std::string_view text) {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
-  SetColors(12, 0);
+  SetColors(Color::kLightRed, Color::kBlack);
   Crt::WriteAt(static_cast<int>(41 - text.size() / 2), 2, text);
 }
 
 void KeyBar(std::string_view text) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::WriteAt(static_cast<int>(41 - text.size() / 2), 24, text);
 }
 
@@ -194,7 +192,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
   ConfigRecord rec = CurrentConfig;
   auto show = [&](size_t i) {
     const ItemField& f = fields[i];
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     std::string v(rec.Item(f.item).view());
     Crt::WriteAt(
         kValueCol, rowOf(i),
@@ -202,7 +200,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
   };
   Title(title);
   for (size_t i = 0; i < N; ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(4, rowOf(i), fields[i].label);
     show(i);
   }
@@ -216,7 +214,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
   for (;;) {
     const ItemField& f = fields[i];
     uint8_t key = 0;
-    SetReverseColors(11, 1);
+    SetReverseColors(Color::kLightCyan, Color::kBlue);
     EditField(rec.Item(f.item), f.width, kValueCol, rowOf(i), kFormFieldExits, key);
     std::string problem = key == FieldKey::Esc ? "" : CheckItem(f, rec.Item(f.item));
     show(i);
@@ -260,12 +258,12 @@ void ColorScreen() {
                      '-'};
   for (;;) {
     Title("Screen Colours");
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(8, 4, "Colour");
     Crt::WriteAt(30, 4, "shows as");
     for (int i = 0; i < 16; ++i) {
       const int row = 5 + i;
-      SetColors(i == current ? 15 : 7, 0);
+      SetColors(i == current ? 15 : 7, Color::kBlack);
       Crt::WriteAt(2, row, i == current ? std::string("\x10") : " ");
       Crt::WriteAt(4, row, (i < 10 ? " " : "") + std::to_string(i));
       Crt::WriteAt(8, row, kColorNames[i]);
@@ -300,7 +298,7 @@ void ColorScreen() {
         table[current] = static_cast<uint8_t>((table[current] + 15) % 16);
         break;
       case KeyCode::F1:
-        CallHelp(kCustomizationHelp);
+        CallHelp(HelpPage::kCustomization);
         break;
       case KeyCode::F10: {
         ConfigRecord rec = CurrentConfig;
@@ -338,28 +336,29 @@ void ReservedDatesScreen() {
   auto colOf = [](size_t i) { return 8 + 26 * static_cast<int>(i / 10); };
   auto rowOf = [](size_t i) { return 5 + static_cast<int>(i % 10); };
   auto show = [&](size_t i) {
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     std::string v(ShortDateText(dates[i].view()).view());
     Crt::WriteAt(colOf(i) + 4, rowOf(i), v + std::string(8 - std::min<size_t>(8, v.size()), ' '));
   };
   Title("Reserved Dates");
   for (size_t i = 0; i < dates.size(); ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(colOf(i), rowOf(i), (i < 9 ? " " : "") + std::to_string(i + 1) + ".");
     show(i);
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(8, 17, "An empty entry frees its place. They are kept in date order.");
   KeyBar("F1 Help   F10 Save   Enter, TAB Next   Sh+TAB Prev   Esc Quit");
 
   const uint8_t savedContext = HelpContext;
-  HelpContext = kReservedHelp;  // reserved dates are not due dates: no move
+  HelpContext = HelpTopic::kReservedDates;  // reserved dates are not due dates: no move
   SetCursor(true);
   size_t i = 0;
   for (;;) {
     uint8_t key = 0;
     // A day is reserved ahead: a month and day already past this year mean next year.
-    EnterDate(dates[i], colOf(i) + 4, rowOf(i), 11, 1, "RDT", key, {YearGuess::OnOrAfter, {}});
+    EnterDate(dates[i], colOf(i) + 4, rowOf(i), Color::kLightCyan, Color::kBlue, "RDT", key,
+              {YearGuess::OnOrAfter, {}});
     show(i);
     if (key == FieldKey::Esc) {
       if (LeaveUnsaved(dates != original)) break;
@@ -403,7 +402,7 @@ void ClosedDaysScreen() {
   const std::vector<ExtraClosedDay> original = days;
   auto rowOf = [](size_t i) { return kFirstRow + static_cast<int>(i); };
   auto show = [&](size_t i) {
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     std::string v(ShortDateText(days[i].date.view()).view());
     Crt::WriteAt(kDateCol, rowOf(i), v + std::string(8 - std::min<size_t>(8, v.size()), ' '));
     std::string n(days[i].name.view());
@@ -415,17 +414,17 @@ void ClosedDaysScreen() {
     return true;
   };
   Title("Other Closed Days");
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(9, 3, "Due dates move off these as off holidays. Empty date: row free.");
   for (size_t i = 0; i < days.size(); ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(4, rowOf(i), (i < 9 ? " " : "") + std::to_string(i + 1) + ".");
     show(i);
   }
   KeyBar("F1 Help   F10 Save   Enter, TAB Next   Sh+TAB Prev   Esc Quit");
 
   const uint8_t savedContext = HelpContext;
-  HelpContext = kReservedHelp;  // a closed day is typed as it is: no move
+  HelpContext = HelpTopic::kReservedDates;  // a closed day is typed as it is: no move
   SetCursor(true);
   size_t field = 0;  // two per row: date, name
   const size_t fields = 2 * days.size();
@@ -433,9 +432,9 @@ void ClosedDaysScreen() {
     const size_t i = field / 2;
     uint8_t key = 0;
     if (field % 2 == 0) {
-      EnterDate(days[i].date, kDateCol, rowOf(i), 11, 1, "RDT", key);
+      EnterDate(days[i].date, kDateCol, rowOf(i), Color::kLightCyan, Color::kBlue, "RDT", key);
     } else {
-      SetReverseColors(11, 1);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
       EditField(days[i].name, 30, kNameCol, rowOf(i), kFormFieldExits, key);
     }
     show(i);
@@ -461,22 +460,22 @@ void ClosedDaysScreen() {
 }
 
 void DrawCustomizationMenu() {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   ShowBanner();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(34, 9, "Customization");
-  DrawMenuItem(18, 11, 11, 7, "Entry form");
-  DrawMenuItem(18, 13, 11, 7, "Dates");
-  DrawMenuItem(18, 15, 11, 7, "Printer codes");
-  DrawMenuItem(18, 17, 11, 7, "Colours");
-  DrawMenuItem(46, 11, 11, 7, "Reserved dates");
-  DrawMenuItem(46, 13, 11, 7, "Other closed days");
-  DrawMenuItem(46, 15, 11, 7, "Local and Federal rules");
-  DrawMenuItem(46, 17, 11, 7, "Special and Texas");
-  DrawMenuItem(18, 21, 11, 7, "Quit to Utilities");
-  DrawMenuItem(46, 21, 11, 7, "Help");
-  SetColors(14, 0);
+  DrawMenuItem(18, 11, Color::kLightCyan, Color::kLightGrey, "Entry form");
+  DrawMenuItem(18, 13, Color::kLightCyan, Color::kLightGrey, "Dates");
+  DrawMenuItem(18, 15, Color::kLightCyan, Color::kLightGrey, "Printer codes");
+  DrawMenuItem(18, 17, Color::kLightCyan, Color::kLightGrey, "Colours");
+  DrawMenuItem(46, 11, Color::kLightCyan, Color::kLightGrey, "Reserved dates");
+  DrawMenuItem(46, 13, Color::kLightCyan, Color::kLightGrey, "Other closed days");
+  DrawMenuItem(46, 15, Color::kLightCyan, Color::kLightGrey, "Local and Federal rules");
+  DrawMenuItem(46, 17, Color::kLightCyan, Color::kLightGrey, "Special and Texas");
+  DrawMenuItem(18, 21, Color::kLightCyan, Color::kLightGrey, "Quit to Utilities");
+  DrawMenuItem(46, 21, Color::kLightCyan, Color::kLightGrey, "Help");
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::WriteAt(33, 24, "Select a letter");
 }
 }  // namespace
@@ -489,19 +488,20 @@ void CustomizationModule() {
     ReadChoice(accepted, key);
     switch (key) {
       case 'E':
-        EditItemScreen("Entry Form Settings", kFormFields, kFormHelp);
+        EditItemScreen("Entry Form Settings", kFormFields, HelpTopic::kFormSettings);
         break;
       case 'D':
-        EditItemScreen("Date Settings", kDateFields, kDateHelp);
+        EditItemScreen("Date Settings", kDateFields, HelpTopic::kDateSettings);
         break;
       case 'P':
-        EditItemScreen("Printer Codes", kPrinterFields, kPrinterHelp);
+        EditItemScreen("Printer Codes", kPrinterFields, HelpTopic::kPrinterCodes);
         break;
       case 'L':
-        EditItemScreen("Rule Sets: Federal and Local Rules", kRuleSetFields, kRuleSetHelp);
+        EditItemScreen("Rule Sets: Federal and Local Rules", kRuleSetFields, HelpTopic::kRuleSets);
         break;
       case 'S':
-        EditItemScreen("Special and Texas-Style Responses", kSpecialFields, kSpecialHelp);
+        EditItemScreen("Special and Texas-Style Responses", kSpecialFields,
+                       HelpTopic::kSpecialSettings);
         break;
       case 'C':
         ColorScreen();
@@ -514,7 +514,7 @@ void CustomizationModule() {
         break;
       case 'H':
       case KeyCode::F1:
-        CallHelp(kCustomizationHelp);
+        CallHelp(HelpPage::kCustomization);
         break;
       default:
         return;  // Q or Esc

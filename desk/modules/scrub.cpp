@@ -25,7 +25,7 @@ bool Digit(char c) {
 }
 
 void ShowFault(const std::string& fault, int32_t recordNumber) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(1, 6);
   Crt::ClrEol();
   Crt::WriteAt(13, 6, "Entry " + std::to_string(recordNumber) + ": " + fault);
@@ -120,7 +120,7 @@ void ScrubDataFilesModule() {
       ShowEntry(entry);
     }
   }
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   RebuildAllDocketIndexes();
   CloseDocket();
