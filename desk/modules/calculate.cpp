@@ -123,7 +123,7 @@ bool CalculateOnce(DateText& start, uint8_t& unitChoice) {
   Value(kDateRow, LongDateText(start.view()).view());
   if (!ChooseUnit(unitChoice)) return false;
 
-  HelpContext = HelpTopic::kAddTime;
+  HelpContext = HelpTopic::kCalculateCount;  // F1: this screen's page
   PString<3> count;
   EditNumber(count, 3, kValueColumn, kCountRow, Color::kLightCyan, Color::kBlue, kFormFieldExits,
              key);
@@ -137,7 +137,7 @@ bool CalculateOnce(DateText& start, uint8_t& unitChoice) {
   DateText landed = start;
   HelpContext = HelpTopic::kReservedDates;
   AddTime(landed, kUnits[unitChoice - 1].letter, static_cast<int16_t>(amount));
-  HelpContext = HelpTopic::kAddTime;
+  HelpContext = HelpTopic::kCalculateCount;  // F1: this screen's page
   DateText result = landed;
   CheckDueDate(result);
 

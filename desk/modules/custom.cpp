@@ -424,7 +424,8 @@ void ClosedDaysScreen() {
   KeyBar("F1 Help   F10 Save   Enter, TAB Next   Sh+TAB Prev   Esc Quit");
 
   const uint8_t savedContext = HelpContext;
-  HelpContext = HelpTopic::kReservedDates;  // a closed day is typed as it is: no move
+  // A closed day is typed as it is, with no move: its date field asks for no due date.
+  HelpContext = HelpTopic::kClosedDays;
   SetCursor(true);
   size_t field = 0;  // two per row: date, name
   const size_t fields = 2 * days.size();
