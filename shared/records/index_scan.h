@@ -21,3 +21,10 @@ enum class IndexScanResult { Sound, Missing, Damaged };
 // a page below the minimum fill, leaves at different depths, or keys out of order.
 IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
                               std::vector<IndexEntry>& entries);
+
+// What opening the index and a first step into it would meet, checked without the fatal
+// report, for every start: the header (page size, counts, free head, root inside the
+// file), the whole free chain, and the root page (decodes, items in order, children
+// inside the file, each once, none the root or free). empty: the index holds nothing.
+IndexScanResult CheckIndexTop(std::string_view name, int keyLength, bool allowDuplicates,
+                              bool& empty);
