@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   cl.purpose = "Brings the docket files of an earlier release to the current layout.";
   if (int code = ReadCommandLine(cl, argc, argv, std::cout, std::cerr); code >= 0) return code;
   if (!StartTerminal()) return 1;
+  SetDocketJob("conversion");
   if (!LockDocket(DocketLockMode::Exclusive, "wxbconv", kDocketDataName)) {
     Crt::Reset();
     Crt::ClrScr();

@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   con.onWait = [] { con.Char(13); };  // every message answered
   SetConsole(&con);
   ResetScreenKit();
-  Crt::Reset();
   ThrowOnProgramEnd();
   SetFiles(&mem);
   ResetCodeFiles();

@@ -207,9 +207,8 @@ int RunLister(int argc, const char* const* argv) {
   bool haveConfig = ReadConfiguration();
   if (haveConfig && PrinterReady()) {
     int status = 0;
-    HoldPrinterOutput = true;
+    ReportDestination keepBack(ReportPrinter(), PrintHold::kKeepBack);
     PrinterSetup(status);
-    HoldPrinterOutput = false;
   }
   if (haveConfig)
     ColorMapToTable(ListerConfig.Item(Cfg::ColorMap), ColorTable);
@@ -222,9 +221,7 @@ int RunLister(int argc, const char* const* argv) {
   ShowListing(st);
   // The report is taken into memory and the docket let go before the printer is waited
   // on: a slow or stuck print command never keeps the desk program out.
-  HoldPrinterOutput = st.printWanted;
-  if (st.printWanted) PrintReport(st);
-  HoldPrinterOutput = false;
+  if (st.printWanted) PrintReport(st, ReportPrinter(), PrintHold::kKeepBack);
 
   CloseListerFiles();
   UnlockDocket();
@@ -287,9 +284,7 @@ int PrintListUnattended(int argc, const char* const* argv) {
     return 0;
   }
   // As on the screen: the report into memory, the docket let go, then the printer.
-  HoldPrinterOutput = true;
-  PrintReport(st);
-  HoldPrinterOutput = false;
+  PrintReport(st, ReportPrinter(), PrintHold::kKeepBack);
   CloseListerFiles();
   UnlockDocket();
   std::string notice = "the printer did not take the report";

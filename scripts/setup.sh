@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond g++, cmake, GoogleTest and Google
 # Benchmark, where it is missing: pkg-config, ncursesw, libical (the calendar export),
-# tmux, SQLite (the benchmarks' reference), groff (the man pages' check), Python's
-# icalendar (a second reader of the calendar files in the end-to-end test) and a UTF-8
-# locale for the end-to-end tests. With --ci, also clang, clang-format and clang-tidy.
+# tmux and faketime (the end-to-end tests, a pinned clock for their saved screens),
+# SQLite (the benchmarks' reference), groff (the man pages' check), Python's icalendar
+# (a second reader of the calendar files in the end-to-end test) and a UTF-8 locale for
+# the end-to-end tests. With --ci, also clang, clang-format and clang-tidy.
 set -euo pipefail
 
 need=()
@@ -18,6 +19,8 @@ command -v col >/dev/null 2>&1 || need+=(bsdextrautils)
 [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import icalendar' 2>/dev/null ||
   need+=(python3-icalendar)
 command -v tmux >/dev/null 2>&1 || need+=(tmux)
+# A pinned clock for the end-to-end tests' saved screens that show dates.
+command -v faketime >/dev/null 2>&1 || need+=(faketime)
 [ -f /usr/include/sqlite3.h ] || need+=(libsqlite3-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)

@@ -4,6 +4,7 @@
 #include "desk/codes/codes.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/windows.h"
@@ -47,6 +48,7 @@ void PanelLine(std::string_view text) {
 }  // namespace
 
 void RebuildCodeFiles() {
+  DocketJob job("Rebuild Codes");
   Crt::TextColor(kBlinkingLightCyan);
   Crt::WriteAt(30, 12, "Setting up code files");
   bool panelOpen = false;

@@ -11,6 +11,7 @@
 #include "shared/platform/charset.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/files.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
@@ -188,6 +189,61 @@ void PutBackArchivedEntry(int32_t archiveRecord, int32_t& recordNumber) {
   DropArchivedEntry(archiveRecord);
 }
 
+void HoldEntry(int32_t recordNumber, HeldEntry& held) {
+  held.record = recordNumber;
+  GetRec(DocketFile, recordNumber, held.bytes.data());
+  DecodeDocketEntry(held.bytes.data(), held.entry);
+}
+
+HeldEntryState CheckHeldEntry(const HeldEntry& held, HeldEntry& now) {
+  now = HeldEntry{};
+  now.record = held.record;
+  // A record past the end is gone (a rebuild may have cut the file): reading it would be
+  // a short read.
+  int64_t size = 0;
+  if (TheFiles().Size(DocketFile.handle, size) != 0 ||
+      (int64_t{held.record} + 1) * static_cast<int64_t>(kDocketEntrySize) > size)
+    return HeldEntryState::Deleted;
+  GetRec(DocketFile, held.record, now.bytes.data());
+  if (now.bytes == held.bytes) {
+    now.entry = held.entry;
+    return HeldEntryState::Unchanged;
+  }
+  // A free record links on through its first bytes; a live entry holds 0 there.
+  if (!IsSoundDocketEntry(now.bytes.data(), now.entry) || now.entry.RecordLink != 0)
+    return HeldEntryState::Deleted;
+  if (SameEntryValues(now.entry, held.entry) && now.entry.Spare == held.entry.Spare)
+    return HeldEntryState::Unchanged;
+  // Another entry in the same record, or the same entry changed? An entry deleted went
+  // into the archive first: the one read is there when its record was freed and taken
+  // again.
+  return ArchiveHoldsEntry(held.entry) ? HeldEntryState::Replaced : HeldEntryState::Changed;
+}
+
+HeldEntryState StoreHeldEntry(HeldEntry& held, const DocketEntry& edited, HeldEntry& now) {
+  const HeldEntryState state = CheckHeldEntry(held, now);
+  if (state != HeldEntryState::Unchanged) return state;
+  // The keys replaced are those of the record as it stands, which is the entry read.
+  DocketEntry old = now.entry;
+  UpdateEntry(held.record, edited, old);
+  HoldEntry(held.record, held);
+  return state;
+}
+
+HeldEntryState DeleteHeldEntry(HeldEntry& held, HeldEntry& now) {
+  const HeldEntryState state = CheckHeldEntry(held, now);
+  if (state != HeldEntryState::Unchanged) return state;
+  DeleteEntry(now.entry, held.record);
+  held.entry = now.entry;
+  return state;
+}
+
+void AddHeldEntryAnew(HeldEntry& held, const DocketEntry& edited) {
+  int32_t recordNumber = 0;
+  AddEntry(edited, recordNumber);
+  HoldEntry(recordNumber, held);
+}
+
 void ShowDeleteProblem() {
   DefineWindow(22, 13, 3, 67, 14, kSingleFrame, 1, 3);
   OpenWindow(22);
@@ -257,26 +313,35 @@ void LocateInOrder(char order, int32_t recordNumber, IndexKey& key) {
   if (IndexFile* ix = IndexOfOrder(order)) LocateKey(*ix, recordNumber, key);
 }
 
+namespace {
+// The entry's own key in the order: with its record number it names one item.
+IndexKey OwnKeyInOrder(const DocketEntry& entry, char order) {
+  switch (order) {
+    case 'C':
+      return IndexKey(ClientKeyOf(entry));
+    case 'D':
+      return IndexKey(DueDateKeyOf(entry));
+    case 'A':
+      return IndexKey(AttorneySlotKey(entry, 0));
+    default:
+      return IndexKey(RefNoKey(entry.RefNo.view()));
+  }
+}
+}  // namespace
+
+void SearchFromEntry(const DocketEntry& entry, char order, int32_t& recordNumber) {
+  IndexFile* ix = IndexOfOrder(order);
+  if (!ix) return;
+  IndexKey key = OwnKeyInOrder(entry, order);
+  SearchKey(*ix, recordNumber, key);
+  if (!AccessOk) StepWrapping(order, recordNumber, NextKey, key);
+}
+
 void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber) {
   IndexFile* ix = IndexOfOrder(order);
   if (!ix) return;
   const int32_t wanted = recordNumber;
-  // The entry's own key in the order: with its record number it names one item.
-  IndexKey value;
-  switch (order) {
-    case 'C':
-      value = ClientKeyOf(entry);
-      break;
-    case 'D':
-      value = DueDateKeyOf(entry);
-      break;
-    case 'A':
-      value = AttorneySlotKey(entry, 0);
-      break;
-    default:
-      value = RefNoKey(entry.RefNo.view());
-      break;
-  }
+  const IndexKey value = OwnKeyInOrder(entry, order);
   IndexKey key = value;
   LocateKey(*ix, wanted, key);
   if (AccessOk) return;

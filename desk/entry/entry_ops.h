@@ -29,6 +29,38 @@ void DeleteEntries(const std::vector<int32_t>& records,
 void PutBackArchivedEntry(int32_t archiveRecord, int32_t& recordNumber);
 void ShowDeleteProblem();
 
+// An entry as it was read to be shown and edited. The record's bytes are kept so that a
+// store can tell whether another program changed the record since.
+struct HeldEntry {
+  int32_t record = 0;
+  DocketRecordBytes bytes{};
+  DocketEntry entry;
+};
+// Reads the record into `held`.
+void HoldEntry(int32_t recordNumber, HeldEntry& held);
+
+// What became of a held entry by the time it is stored.
+enum class HeldEntryState {
+  Unchanged,
+  Changed,   // another version of the same entry stands in its record (in `now`)
+  Deleted,   // taken off the docket: its record is free, past the file's end, or no entry
+  Replaced,  // taken off the docket (it is in the archive), and its record now holds
+             // another entry (in `now`)
+};
+// Reads the record again and compares it with the bytes held. Equal values (and chain
+// bytes) in different bytes, as a rewrite of the same entry leaves, count as unchanged.
+HeldEntryState CheckHeldEntry(const HeldEntry& held, HeldEntry& now);
+// Stores the edited entry over the held one only where the record still holds what was
+// read: then `held` holds what was stored and Unchanged comes back. Otherwise nothing is
+// written, and what stands there now comes back in `now`.
+HeldEntryState StoreHeldEntry(HeldEntry& held, const DocketEntry& edited, HeldEntry& now);
+// Deletes the held entry only where the record still holds what was read; otherwise as
+// StoreHeldEntry.
+HeldEntryState DeleteHeldEntry(HeldEntry& held, HeldEntry& now);
+// Adds the edited entry of one that was deleted meanwhile as a new entry; `held` then
+// holds it.
+void AddHeldEntryAnew(HeldEntry& held, const DocketEntry& edited);
+
 // Asks for an order: C, D, A, R, Q, or 27 for Esc.
 void AskSearchOrder(uint8_t& letter);
 
@@ -52,3 +84,7 @@ void LocateInOrder(char order, int32_t recordNumber, IndexKey& key);
 // own key in that order. When the index does not hold it there, the order is walked; that
 // stops after one full round with AccessOk false when the order does not hold it at all.
 void LocateEntry(const DocketEntry& entry, char order, int32_t& recordNumber);
+// The first entry at or above this entry's own key in the order, wrapping to the first
+// entry past the end (for an entry no longer there); AccessOk false when the order is
+// empty.
+void SearchFromEntry(const DocketEntry& entry, char order, int32_t& recordNumber);

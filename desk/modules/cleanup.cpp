@@ -18,6 +18,7 @@
 #include "shared/docket/docket_files.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
@@ -123,6 +124,7 @@ std::vector<int32_t> EntriesDueBefore(const DateText& cutOff) {
 void TakeOffOldEntries() {
   DateText cutOff;
   if (!AskCutOff(cutOff)) return;
+  DocketJob job("Clean-Up");
   OpenDocketFilesStep();
   const std::vector<int32_t> due = EntriesDueBefore(cutOff);
   const std::string when(LongDateText(cutOff.view()).view());

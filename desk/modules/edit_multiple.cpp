@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "desk/entry/entry_conflict.h"
 #include "desk/entry/entry_form.h"
 #include "desk/entry/entry_ops.h"
 #include "desk/entry/time_entry.h"
@@ -844,6 +845,41 @@ bool ShiftDueDate(DocketEntry& entry, char unit, int32_t amount, std::string& no
   return true;
 }
 
+namespace {
+enum class ChangeStored { Yes, No, StopHere };
+
+// One planned change, stored only where its entry still reads as it did when the change
+// was planned; otherwise the person is shown what stands there now and chooses.
+ChangeStored StoreChange(const PlannedChange& c) {
+  HeldEntry held;
+  held.record = c.record;
+  held.entry = c.before;
+  held.entry.RecordLink = 0;
+  held.bytes = EncodeDocketEntry(held.entry);
+  while (true) {
+    HeldEntry now;
+    const HeldEntryState state =
+        c.remove ? DeleteHeldEntry(held, now) : StoreHeldEntry(held, c.after, now);
+    if (state == HeldEntryState::Unchanged) return ChangeStored::Yes;
+    // An entry to be deleted that someone deleted already: nothing is left to do.
+    if (c.remove && state != HeldEntryState::Changed) return ChangeStored::No;
+    switch (AskAboutConflict(state, now.entry, c.remove)) {
+      case ConflictChoice::KeepTheirs:
+        return ChangeStored::No;
+      case ConflictChoice::GoBack:
+        return ChangeStored::StopHere;
+      case ConflictChoice::StoreYours:
+        if (state != HeldEntryState::Changed) {
+          AddHeldEntryAnew(held, c.after);
+          return ChangeStored::Yes;
+        }
+        held = now;
+        break;
+    }
+  }
+}
+}  // namespace
+
 int ApplyChanges(const std::vector<PlannedChange>& changes) {
   int done = 0;
   OpenProgress("Changing entries");
@@ -853,14 +889,16 @@ int ApplyChanges(const std::vector<PlannedChange>& changes) {
     // program between two entries.
     ServeStopRequest();
     ShowProgress(2, std::to_string(i + 1) + " of " + std::to_string(changes.size()));
-    DocketEntry now;
-    if (!IsLiveDocketRecord(c.record, now) || !SameEntryValues(now, c.before)) continue;
-    if (c.remove) {
-      DeleteEntry(now, c.record);
-    } else {
-      UpdateEntry(c.record, c.after, now);
+    switch (StoreChange(c)) {
+      case ChangeStored::Yes:
+        ++done;
+        break;
+      case ChangeStored::No:
+        break;
+      case ChangeStored::StopHere:
+        CloseProgress();
+        return done;
     }
-    ++done;
   }
   CloseProgress();
   return done;

@@ -47,7 +47,9 @@ struct PlannedChange {
   bool remove = false;
 };
 
-// Stores every change through UpdateEntry or DeleteEntry, one entry at a time; an entry
-// that no longer reads as `before` is left alone. A stop request is served between two
-// entries. Answers how many were changed.
+// Stores every change, one entry at a time, each only where its entry still reads as
+// `before`. Where someone else changed or deleted it meanwhile, the person is shown what
+// stands there now and chooses: leave it, store this change over it (a deleted one: add it
+// anew), or stop here. A stop request is served between two entries. Answers how many
+// were changed.
 int ApplyChanges(const std::vector<PlannedChange>& changes);

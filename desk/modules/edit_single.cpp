@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "desk/entry/entry_conflict.h"
 #include "desk/entry/entry_form.h"
 #include "desk/entry/entry_ops.h"
 #include "desk/forms/form_pieces.h"
@@ -65,10 +66,9 @@ bool AskYes(std::string_view question) {
   return key == 'Y';
 }
 
-// The form on a copy of the entry until it passes the check (true) or the user quits
-// (false, nothing changed).
+// The form on `edited` (a copy of the entry, or the edit gone back to) until it passes
+// the check (true) or the user quits (false, nothing changed).
 bool EditCopy(const DocketEntry& entry, DocketEntry& edited) {
-  edited = entry;
   while (true) {
     uint8_t key = 0;
     EditEntry(edited, key);
@@ -83,20 +83,32 @@ bool EditCopy(const DocketEntry& entry, DocketEntry& edited) {
   }
 }
 
-// Deletes the entry shown and puts the position on the one that followed it; false when
-// none is left.
-bool DeleteShown(char order, int32_t& recordNumber, DocketEntry& entry) {
-  int32_t next = recordNumber;
-  for (int i = 0; i <= kMostKeysOfOneEntry && next == recordNumber; ++i) {
+enum class AfterDelete { Next, Kept, NoneLeft };
+
+// Deletes the entry shown (asking first where someone changed it meanwhile) and puts the
+// position on the one that followed it. Kept: their version stays, in `held`.
+AfterDelete DeleteShown(char order, HeldEntry& held) {
+  int32_t next = held.record;
+  for (int i = 0; i <= kMostKeysOfOneEntry && next == held.record; ++i) {
     StepForward(order, next);
     if (!AccessOk) break;
   }
-  const bool others = AccessOk && next != recordNumber;
-  DeleteEntry(entry, recordNumber);
-  if (!others) return false;
-  GetEntry(next, entry);
-  LocateEntry(entry, order, next);
-  recordNumber = next;
+  const bool others = AccessOk && next != held.record;
+  if (DeleteHeldEntryAsked(held) == DeleteOutcome::KeptTheirs) return AfterDelete::Kept;
+  if (!others) return AfterDelete::NoneLeft;
+  HoldEntry(next, held);
+  LocateEntry(held.entry, order, next);
+  return AfterDelete::Next;
+}
+
+// After the entry shown was deleted by someone else: the position on the entry at or
+// after its place in the order; false when the order holds none.
+bool StandAfterGone(char order, HeldEntry& held) {
+  int32_t next = 0;
+  SearchFromEntry(held.entry, order, next);
+  if (!AccessOk) return false;
+  HoldEntry(next, held);
+  LocateEntry(held.entry, order, next);
   return true;
 }
 }  // namespace
@@ -111,10 +123,13 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
                            .Add(KeyCode::PgUp)
                            .Add(KeyCode::Down)
                            .Add(KeyCode::Up);
-  DocketEntry entry;
-  GetEntry(recordNumber, entry);
+  // The entry as read: a store checks that nobody changed its record since.
+  HeldEntry held;
+  HoldEntry(recordNumber, held);
+  const DocketEntry& entry = held.entry;
   std::string status;
   while (true) {
+    recordNumber = held.record;
     HelpContext = kEditingContext;
     DrawFound(order, recordNumber, entry);
     if (!status.empty()) ShowStatus(status);
@@ -131,28 +146,47 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
       case KeyCode::Enter: {
         // The word about an earlier change must not stand by what is being typed now.
         ShowStatus("");
+        DocketEntry typed = entry;
+        StoreOutcome outcome = StoreOutcome::GoBack;
         DocketEntry edited;
-        if (!EditCopy(entry, edited)) break;
-        if (SameEntryValues(edited, entry)) {
-          status = "Nothing changed.";
+        const DocketEntry before = entry;
+        bool unchanged = false;
+        while (outcome == StoreOutcome::GoBack) {
+          if (!EditCopy(before, typed)) break;
+          unchanged = SameEntryValues(typed, before);
+          if (unchanged) break;
+          edited = typed;
+          const std::optional<ChainLink> link = ReadChainLink(before);
+          const bool dateMoved = !(edited.DueDate == before.DueDate);
+          // A step's date set on the form is the user's: a recount of the chain keeps it.
+          if (link && link->Step > 0 && dateMoved) MarkChainDateByHand(edited);
+          if (link && link->Step == 0 && dateMoved && edited.Action[1] == before.Action[1]) {
+            FollowTriggerInLine(edited, before.DueDate, edited.DueDate);
+          }
+          outcome = StoreEditedEntry(held, edited);
+          if (outcome == StoreOutcome::Stored && link && link->Step == 0 && dateMoved) {
+            OfferChainRecount(link->Chain, before.DueDate, edited.DueDate);
+          }
+        }
+        if (outcome == StoreOutcome::GoBack) {
+          if (unchanged) status = "Nothing changed.";
           break;
         }
-        const std::optional<ChainLink> link = ReadChainLink(entry);
-        const bool dateMoved = !(edited.DueDate == entry.DueDate);
-        // A step's date set on the form is the user's: a recount of the chain keeps it.
-        if (link && link->Step > 0 && dateMoved) MarkChainDateByHand(edited);
-        if (link && link->Step == 0 && dateMoved && edited.Action[1] == entry.Action[1]) {
-          FollowTriggerInLine(edited, entry.DueDate, edited.DueDate);
+        if (outcome == StoreOutcome::LeftDeleted) {
+          if (!StandAfterGone(order, held)) {
+            MessageBox("That was the last entry on the docket.");
+            HelpContext = savedContext;
+            return false;
+          }
+          status = "That entry was deleted.  This is the next one.";
+          break;
         }
-        DocketEntry old = entry;
-        UpdateEntry(recordNumber, edited, old);
-        if (link && link->Step == 0 && dateMoved) {
-          OfferChainRecount(link->Chain, entry.DueDate, edited.DueDate);
-        }
-        entry = edited;
         // Changed keys lose the order's position; it goes back onto this entry.
+        recordNumber = held.record;
         LocateEntry(entry, order, recordNumber);
-        status = "Changes stored.";
+        status = outcome == StoreOutcome::KeptTheirs   ? "Their version kept."
+                 : outcome == StoreOutcome::StoredAnew ? "Yours was added as a new entry."
+                                                       : "Changes stored.";
         break;
       }
       case 'V':
@@ -162,33 +196,42 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
         }
         ShowChainOf(recordNumber);
         // The chain view may have moved this entry (its trigger) and the order with it.
-        GetEntry(recordNumber, entry);
+        HoldEntry(recordNumber, held);
         LocateEntry(entry, order, recordNumber);
         break;
-      case 'D':
+      case 'D': {
         if (!AskYes("Delete this entry? (Y/N)")) break;
         if (ReadChainLink(entry)) {
           AskToDeleteChainRest(entry, recordNumber);
           LocateEntry(entry, order, recordNumber);
         }
-        if (!DeleteShown(order, recordNumber, entry)) {
+        const AfterDelete after = DeleteShown(order, held);
+        if (after == AfterDelete::NoneLeft) {
           MessageBox("That was the last entry on the docket.");
           HelpContext = savedContext;
           return false;
         }
+        if (after == AfterDelete::Kept) {
+          recordNumber = held.record;
+          LocateEntry(entry, order, recordNumber);
+          status = "Their version kept.";
+          break;
+        }
         status = "Entry deleted.  This is the next one.";
         break;
+      }
       case KeyCode::PgDn:
       case KeyCode::Down:
         StepForward(order, recordNumber);
-        GetEntry(recordNumber, entry);
+        HoldEntry(recordNumber, held);
         break;
       default:  // PgUp, Up
         StepBack(order, recordNumber);
-        GetEntry(recordNumber, entry);
+        HoldEntry(recordNumber, held);
         break;
     }
   }
+  recordNumber = held.record;
   HelpContext = savedContext;
   return true;
 }

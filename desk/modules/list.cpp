@@ -163,9 +163,7 @@ void ListToFile(ListingState& st) {
     return;
   }
   listingWritten = 0;
-  ReportTarget = kFileOutput;
-  PrintReport(st);
-  ReportTarget = kPrinterOutput;
+  PrintReport(st, kFileOutput, PrintHold::kSend);
   int code = TheFiles().Close(listingFile);
   listingFile = -1;
   if (code != 0)
@@ -275,12 +273,12 @@ void ListRecordsModule() {
     case 'S':
       ShowListing(st);
       if (st.printWanted) {
-        PrintReport(st);
+        PrintReport(st, ReportPrinter(), PrintHold::kSend);
         FinishPrinting();
       }
       break;
     case 'P':
-      PrintReport(st);
+      PrintReport(st, ReportPrinter(), PrintHold::kSend);
       FinishPrinting();
       break;
     default:

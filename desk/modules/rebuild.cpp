@@ -12,6 +12,7 @@
 #include "shared/docket/docket_files.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/platform/files.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
@@ -90,6 +91,7 @@ void RebuildAllDocketIndexes() {
 
 void RebuildIndexesModule(char mode) {
   if (mode == 'Y' && !AskYesNo("Rebuild all four docket indexes now? (Y/N)")) return;
+  DocketJob job("Rebuild Indexes");
   CloseDocketFilesIfOpen();
   if (!OpenDocketDataOnly()) return;
   RebuildAllDocketIndexes();
@@ -103,6 +105,7 @@ void RebuildDataFileModule(char mode) {
   // nothing for an index rebuild to follow up.
   MenuKey = 'N';
   if (!AskYesNo("Make a clean copy of WXBFIL.DAT now? (Y/N)")) return;
+  DocketJob job("Rebuild Data File");
   Files& files = TheFiles();
   if (files.Exists(kOldDataName)) {
     // It may hold the only full copy left by a rebuild that never finished.

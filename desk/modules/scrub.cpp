@@ -13,6 +13,7 @@
 #include "shared/docket/docket_archive.h"
 #include "shared/docket/docket_files.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/docket_lock.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
@@ -73,6 +74,7 @@ void ScrubDataFilesModule() {
   uint8_t key = 0;
   PromptBar("Check every entry, then rebuild the indexes? (Y/N)", CharSet::Of("YN\x1b"), key);
   if (key != 'Y') return;
+  DocketJob job("Scrub");
   if (DocketFile.open) CloseDocket();
   if (!OpenDocketDataOnly()) return;
 

@@ -136,6 +136,7 @@ bool TakeDocket(int waitSeconds, std::ostream& out) {
   // between two; asking every few milliseconds catches such a moment, where asking every
   // tenth of a second waited until the whole run was over.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  SetDocketJob("backup");
   for (bool first = true;; first = false) {
     if (LockDocket(DocketLockMode::Exclusive, "wxbdesk backup", kDocketDataName)) return true;
     // Only a docket in use is worth the wait.
@@ -289,6 +290,7 @@ int RunRestore(const std::string& dir, std::istream& in, std::ostream& out, std:
     err << "wxbdesk: " << dir << ": " << why << "; nothing restored\n";
     return 1;
   }
+  SetDocketJob("restore");
   if (!LockDocket(DocketLockMode::Exclusive, "wxbdesk restore", kDocketDataName)) {
     err << "wxbdesk: " << LockRefusal() << " Nothing restored.\n";
     return 1;

@@ -288,4 +288,6 @@ void ResetDocketRun() {
   gAbandoned = false;
   gClaimed = false;
   UnlockDocket();
+  SetDocketWaitHook({});
+  SetDocketJob("");
 }

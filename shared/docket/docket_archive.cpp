@@ -71,6 +71,26 @@ void DropArchivedEntry(int32_t record) {
   FlushFile(ArchiveFile);
 }
 
+bool ArchiveHoldsEntry(const DocketEntry& entry) {
+  if (!TheFiles().Exists(kArchiveDataName)) return false;
+  DataFile archive;
+  OpenFileForReading(archive, kArchiveDataName, kDocketEntrySize);
+  if (!AccessOk) return false;
+  bool found = false;
+  DocketRecordBytes bytes{};
+  ArchivedEntry a;
+  // Newest last in the file as a rule: walked from the end.
+  for (int32_t r = FileRecordCount(archive) - 1; r >= 1 && !found; --r) {
+    if (RecordIsFree(archive, r)) continue;
+    GetRec(archive, r, bytes.data());
+    DecodeArchivedEntry(bytes.data(), a);
+    found = SameEntryValues(a.entry, entry) && a.entry.Spare == entry.Spare;
+  }
+  CloseFile(archive);
+  AccessOk = true;
+  return found;
+}
+
 ArchiveSize ArchiveSizeOnDisk() {
   ArchiveSize size;
   Files& files = TheFiles();

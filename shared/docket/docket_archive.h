@@ -52,5 +52,10 @@ struct ArchiveSize {
 };
 ArchiveSize ArchiveSizeOnDisk();
 
+// Whether the archive holds an entry with these values (and the same chain bytes): it
+// was taken off the docket. Reads the file on its own handle, for reading only; false
+// when there is no archive.
+bool ArchiveHoldsEntry(const DocketEntry& entry);
+
 // Back to the start-up state (tests). A file still open is not closed.
 void ResetArchive();

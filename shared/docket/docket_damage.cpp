@@ -20,14 +20,17 @@ enum RecordKind : uint8_t { kNeither, kEntry, kFree };
 bool NamedRecords(int32_t count, std::vector<uint8_t>& named) {
   named.assign(static_cast<size_t>(count), 0);
   bool any = false;
-  std::vector<IndexEntry> entries;
   for (DocketIndexId id : kDocketIndexes) {
+    // An index damaged half way witnesses nothing: what it named is taken back.
+    std::vector<uint8_t> byThis(named.size(), 0);
+    const auto visit = [&](const IndexEntry& e) {
+      if (e.record > 0 && e.record < count) byThis[static_cast<size_t>(e.record)] = 1;
+    };
     if (ScanIndexFile(DocketIndexName(id), DocketIndexKeyLength(id), kDocketIndexDuplicates != 0,
-                      entries) != IndexScanResult::Sound)
+                      visit) != IndexScanResult::Sound)
       continue;
     any = true;
-    for (const IndexEntry& e : entries)
-      if (e.record > 0 && e.record < count) named[static_cast<size_t>(e.record)] = 1;
+    for (size_t r = 0; r < named.size(); ++r) named[r] |= byThis[r];
   }
   return any;
 }

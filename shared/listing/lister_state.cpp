@@ -4,27 +4,26 @@
 #include "shared/platform/printer.h"
 #include "shared/platform/program.h"
 
-uint8_t DaysAhead = 14;
-ConfigRecord ListerConfig = BlankConfig();
-std::string PageEndCode;
-std::string FormFeedText;
-std::string FailureNotice;
-bool HoldPrinterOutput = false;
 const ReportOutput kPrinterOutput{PrinterReady, PrinterSend, "the printer", PrinterTakesUtf8,
                                   PrinterProblem};
-ReportOutput ReportTarget = kPrinterOutput;
+
+ListerKitState ListerKit;
+
+uint8_t& DaysAhead = ListerKit.daysAhead;
+ConfigRecord& ListerConfig = ListerKit.config;
+std::string& PageEndCode = ListerKit.pageEndCode;
+std::string& FormFeedText = ListerKit.formFeedText;
+std::string& FailureNotice = ListerKit.failureNotice;
 
 namespace {
-std::string held;     // kept back while HoldPrinterOutput was set
-std::string batched;  // gathered while a report is being printed
-bool batching = false;
 // Large enough that a report goes out in a few writes, small enough that a printer
 // command starts on the first pages while the rest is still read.
 constexpr size_t kBatchBytes = size_t{64} << 10;
 
 void Send(std::string_view bytes) {
-  if (int code = ReportTarget.send(bytes))
-    EndWithFailure(code, std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
+  const ReportOutput& out = CurrentOutput();
+  if (int code = out.send(bytes))
+    EndWithFailure(code, std::string(out.name) + " failed (error " + std::to_string(code) +
                              "); the report is not complete.");
 }
 }  // namespace
@@ -34,43 +33,63 @@ void EndWithFailure(int code, std::string_view notice) {
   EndProgram(code);
 }
 
+const ReportOutput& ReportPrinter() {
+  return ListerKit.printer;
+}
+
+const ReportOutput& CurrentOutput() {
+  return ListerKit.output ? *ListerKit.output : ListerKit.printer;
+}
+
+ReportDestination::ReportDestination(const ReportOutput& to, PrintHold hold)
+    : output_(ListerKit.output), hold_(ListerKit.hold) {
+  ListerKit.output = &to;
+  ListerKit.hold = hold == PrintHold::kKeepBack;
+}
+
+ReportDestination::~ReportDestination() {
+  ListerKit.output = output_;
+  ListerKit.hold = hold_;
+}
+
 void PrintText(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (HoldPrinterOutput) {
-    held.append(bytes);
+  if (ListerKit.hold) {
+    ListerKit.held.append(bytes);
     return;
   }
-  if (!held.empty()) {
-    std::string first = std::move(held);
-    held.clear();
+  if (!ListerKit.held.empty()) {
+    std::string first = std::move(ListerKit.held);
+    ListerKit.held.clear();
     PrintText(first);
   }
-  if (!batching) return Send(bytes);
-  batched.append(bytes);
-  if (batched.size() >= kBatchBytes) FlushPrintText();
+  if (!ListerKit.batching) return Send(bytes);
+  ListerKit.batched.append(bytes);
+  if (ListerKit.batched.size() >= kBatchBytes) FlushPrintText();
 }
 
 void BatchPrintText(bool on) {
   if (!on) FlushPrintText();
-  batching = on;
+  ListerKit.batching = on;
 }
 
 void FlushPrintText() {
-  if (batched.empty()) return;
-  std::string out = std::move(batched);
-  batched.clear();
+  if (ListerKit.batched.empty()) return;
+  std::string out = std::move(ListerKit.batched);
+  ListerKit.batched.clear();
   Send(out);
 }
 
 std::string ReportText(std::string_view text) {
-  if (ReportTarget.utf8 && ReportTarget.utf8()) return Cp437ToUtf8(text);
+  const ReportOutput& out = CurrentOutput();
+  if (out.utf8 && out.utf8()) return Cp437ToUtf8(text);
   return std::string(text);
 }
 
 int SendHeldOutput() {
-  std::string bytes = std::move(held);
-  held.clear();
-  return bytes.empty() ? 0 : ReportTarget.send(bytes);
+  std::string bytes = std::move(ListerKit.held);
+  ListerKit.held.clear();
+  return bytes.empty() ? 0 : CurrentOutput().send(bytes);
 }
 
 void PrintLine(std::string_view text) {
@@ -79,14 +98,5 @@ void PrintLine(std::string_view text) {
 }
 
 void ResetListerState() {
-  DaysAhead = 14;
-  ListerConfig = BlankConfig();
-  PageEndCode.clear();
-  FormFeedText.clear();
-  FailureNotice.clear();
-  HoldPrinterOutput = false;
-  held.clear();
-  batched.clear();
-  batching = false;
-  ReportTarget = kPrinterOutput;
+  ListerKit = ListerKitState{};
 }

@@ -76,7 +76,7 @@ int SendHeldReport(std::string& notice) {
   OpenPrintingNotice();
   int code = SendHeldOutput();
   if (code != 0 && code != kPrintCommandStopped)
-    notice = std::string(ReportTarget.name) + " failed (error " + std::to_string(code) +
+    notice = std::string(CurrentOutput().name) + " failed (error " + std::to_string(code) +
              "); the report is not complete.";
   if (code == 0) {
     code = ClosePrinter();
@@ -88,14 +88,15 @@ int SendHeldReport(std::string& notice) {
 }
 
 bool WaitForPrinter() {
-  while (!ReportTarget.ready()) {
+  const ReportOutput& out = CurrentOutput();
+  while (!out.ready()) {
     DefineWindow(kNotReadyWindow, 21, 9, 59, 20, 2, 5, 14);
     OpenWindow(kNotReadyWindow);
     SetLetterColor(11, false);
     Crt::WriteAt(6, 2, "Your printer is not ready.");
-    if (ReportTarget.problem) {
+    if (out.problem) {
       // What is wrong, as far as the box has room: the end of a long path says most.
-      std::string why = ReportTarget.problem();
+      std::string why = out.problem();
       if (why.size() > 35) why = "..." + why.substr(why.size() - 32);
       SetLetterColor(14, false);
       Crt::WriteAt(2 + static_cast<int>(35 - why.size()) / 2, 3, why);
@@ -233,7 +234,8 @@ void PrintWholeReport(ListingState& st) {
 
 }  // namespace
 
-void PrintReport(ListingState& st) {
+void PrintReport(ListingState& st, const ReportOutput& to, PrintHold hold) {
+  ReportDestination destination(to, hold);
   BatchPrintText(true);
   PrintWholeReport(st);
   BatchPrintText(false);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
 
 // The printed lines of one entry (without line ends); control bytes of its texts are
@@ -16,10 +17,11 @@ std::vector<std::string> PrintedEntryLines(const DocketEntry& e, int32_t recordN
 // printed report of the desk and the lister starts with it.
 bool WaitForPrinter();
 
-// Sends the report PrintReport made while HoldPrinterOutput was set, the printing notice
+// Sends the report PrintReport kept back (PrintHold::kKeepBack), the printing notice
 // shown, and ends the print job. A print command that keeps it waiting is said in a
 // window and ended by Esc or a stop request (kPrintCommandStopped). 0, or the code of the
 // failure with its notice.
 int SendHeldReport(std::string& notice);
-// The whole report, from the readiness check to the trailer.
-void PrintReport(ListingState& st);
+// The whole report, from the readiness check to the trailer, to `to` (ReportPrinter() or
+// another destination), sent as it is made or kept back for SendHeldReport.
+void PrintReport(ListingState& st, const ReportOutput& to, PrintHold hold);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "shared/platform/files.h"
@@ -38,7 +39,10 @@ std::string gGuard;
 DocketLockRefusal gRefusal = DocketLockRefusal::None;
 int gOpenError = 0;
 std::string gHolder;
-std::time_t gSince = 0;  // when this program took the docket, kept when it locks anew
+std::time_t gSince = 0;      // when this program took the docket, kept when it locks anew
+std::string gJob;            // the long job this program runs, for the holder's note
+bool gHolderOnAJob = false;  // the program in the way runs a long job (worth waiting for)
+DocketWaitHook gWaitHook;
 
 // Opened without waiting: a pipe of that name would block a reader for ever.
 int OpenNoWait(const char* name, int flags) {
@@ -90,9 +94,9 @@ int HeldKind(int fd, off_t at) {
   return fl.l_type;
 }
 
-// The holder's note, one line: program, user, host, process and the time it took the
-// docket (seconds since 1970), parted by tabs. Anyone may write the file, so what is read
-// back is cut to printable text of a bounded length.
+// The holder's note, one line: program, user, host, process, the time it took the
+// docket (seconds since 1970) and the long job it runs (may be empty), parted by tabs. Anyone may
+// write the file, so what is read back is cut to printable text of a bounded length.
 std::string Printable(const std::string& s, size_t most) {
   std::string out;
   for (char c : s) {
@@ -113,6 +117,7 @@ std::string IdentityLine() {
   line += '\t' + Printable(host[0] ? host : "this machine", 24);
   line += '\t' + std::to_string(::getpid());
   line += '\t' + std::to_string(static_cast<long long>(gSince));
+  line += '\t' + Printable(gJob, 24);
   return line + '\n';
 }
 
@@ -124,7 +129,10 @@ void WriteIdentity(int fd) {
   }
 }
 
-std::string HolderLine(int fd) {
+// The note as the waiting message shows it; jobOut tells whether the holder runs a long
+// job. A note of five fields (no job) is read too.
+std::string HolderLine(int fd, bool& jobOut) {
+  jobOut = false;
   char buf[256];
   const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
   if (n <= 0) return "";
@@ -139,7 +147,8 @@ std::string HolderLine(int fd) {
     else
       fields.back() += c;
   }
-  if (fields.size() != 5 || fields[4].empty() || fields[4].size() > 18) return "";
+  if (fields.size() != 5 && fields.size() != 6) return "";
+  if (fields[4].empty() || fields[4].size() > 18) return "";
   for (char c : fields[4])
     if (c < '0' || c > '9') return "";
   const std::time_t since = static_cast<std::time_t>(std::strtoll(fields[4].c_str(), nullptr, 10));
@@ -148,8 +157,10 @@ std::string HolderLine(int fd) {
   if (localtime_r(&since, &local) == nullptr ||
       std::strftime(when, sizeof when, "%m/%d/%y %H:%M", &local) == 0)
     return "";
-  return "The docket is busy: " + Printable(fields[0], 24) + " by " + Printable(fields[1], 24) +
-         " on " + Printable(fields[2], 24) + " since " + when + ".";
+  const std::string job = fields.size() == 6 ? Printable(fields[5], 24) : "";
+  jobOut = !job.empty();
+  return "The docket is busy: " + (job.empty() ? Printable(fields[0], 24) : job) + " by " +
+         Printable(fields[1], 24) + " on " + Printable(fields[2], 24) + " since " + when + ".";
 }
 
 void Refuse(DocketLockRefusal why, int dosCode) {
@@ -227,8 +238,9 @@ Try TryLockFile(DocketLockMode mode, int& out) {
     if (HeldByAnother(err)) {
       Refuse(DocketLockRefusal::InUse, 0);
       const int kind = HeldKind(fd, kLockByte);
+      gHolderOnAJob = false;
       if (kind == F_WRLCK)
-        gHolder = HolderLine(fd);
+        gHolder = HolderLine(fd, gHolderOnAJob);
       else if (kind == F_RDLCK)
         gHolder = "The docket is being read by a lister.";
     } else {
@@ -275,9 +287,10 @@ void CloseFd(int& fd) {
 }
 }  // namespace
 
-bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
-  if (gLockFd >= 0) return true;
+namespace {
+bool LockDocketOnce(DocketLockMode mode, const char* program, const char* guard) {
   Refuse(DocketLockRefusal::None, 0);
+  gHolderOnAJob = false;
   gHolder.clear();
   gProgram = program ? program : "";
   gGuard = guard ? guard : "";
@@ -307,6 +320,35 @@ bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
   }
   Refuse(DocketLockRefusal::InUse, 0);
   return false;
+}
+}  // namespace
+
+bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
+  if (gLockFd >= 0) return true;
+  // A long job is waited for while the hook wants to; anything else is refused at once.
+  while (!LockDocketOnce(mode, program, guard)) {
+    if (gRefusal != DocketLockRefusal::InUse || !gHolderOnAJob || !gWaitHook) return false;
+    if (!gWaitHook(gHolder)) return false;
+    ::usleep(100 * 1000);
+  }
+  return true;
+}
+
+void SetDocketJob(const std::string& job) {
+  gJob = job;
+  if (gLockFd >= 0 && gMode == DocketLockMode::Exclusive) WriteIdentity(gLockFd);
+}
+
+DocketJob::DocketJob(const char* name) : before_(gJob) {
+  SetDocketJob(name);
+}
+
+DocketJob::~DocketJob() {
+  SetDocketJob(before_);
+}
+
+void SetDocketWaitHook(DocketWaitHook hook) {
+  gWaitHook = std::move(hook);
 }
 
 DocketLockRefusal DocketLockRefused() {

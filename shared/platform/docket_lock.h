@@ -5,6 +5,7 @@
 // is killed leaves no lock behind. The note (a marker file) stays behind instead: a
 // program that finds it knows that the last one did not close the files.
 #pragma once
+#include <functional>
 #include <string>
 
 inline constexpr char kDocketLockName[] = "WXBFIL.LCK";
@@ -50,6 +51,29 @@ int DocketLockExitCode();
 // Who had the docket when LockDocket was turned away, as one line ("The docket is busy:
 // wxbdesk by jb on ws3 since 12/23/26 09:14."); empty when that is not known.
 std::string DocketLockHolder();
+// Names the long job this program runs while it holds the docket to itself ("Clean-Up",
+// "Rebuild Indexes", "conversion", "backup", ...), written into the lock file for whoever
+// waits; empty: no job (the program's name is shown instead). Kept until named again.
+void SetDocketJob(const std::string& job);
+
+// A long job named for its span (the name it had before is put back at the end).
+class DocketJob {
+ public:
+  explicit DocketJob(const char* name);
+  ~DocketJob();
+  DocketJob(const DocketJob&) = delete;
+  DocketJob& operator=(const DocketJob&) = delete;
+
+ private:
+  std::string before_;
+};
+
+// Called about every 100 ms while the docket is refused because another program holds it
+// for a long job; `busy` is the holder text ("The docket is busy: <job> by <user> on <host>
+// since <time>."). Return true to keep waiting, false to give up (Esc).
+using DocketWaitHook = std::function<bool(const std::string& busy)>;
+void SetDocketWaitHook(DocketWaitHook hook);
+
 // Gives the lock up; an exclusive holder first wipes its name from the lock file.
 void UnlockDocket();
 

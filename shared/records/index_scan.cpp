@@ -13,10 +13,13 @@ struct Scan {
   int keyLength;
   bool duplicates;
   int32_t recordCount;
-  std::unordered_set<int32_t> free, seen;
+  // The pages met so far, on the free chain or reached from the root.
+  std::unordered_set<int32_t> pages;
   std::vector<uint8_t> image;
   int leafDepth = -1;
-  std::vector<IndexEntry>& out;
+  const std::function<void(const IndexEntry&)>& visit;
+  bool anyEntry = false;
+  IndexEntry last;
 
   bool Read(int32_t r) {
     size_t got = 0;
@@ -26,13 +29,12 @@ struct Scan {
   }
 
   bool InOrder(const IndexItem& item) {
-    if (out.empty()) return true;
-    return CompareKeys(out.back().key, out.back().record, item, duplicates) < 0;
+    if (!anyEntry) return true;
+    return CompareKeys(last.key, last.record, item, duplicates) < 0;
   }
 
   bool Walk(int32_t p, int depth, bool root) {
-    if (depth > kMaxTreeDepth || p < 1 || p >= recordCount || free.count(p) ||
-        !seen.insert(p).second || !Read(p))
+    if (depth > kMaxTreeDepth || p < 1 || p >= recordCount || !pages.insert(p).second || !Read(p))
       return false;
     IndexPage page;
     if (!DecodePage(image.data(), keyLength, page)) return false;
@@ -47,7 +49,10 @@ struct Scan {
     for (int i = 1; i <= page.ItemCount; ++i) {
       const IndexItem& item = page.Item(i);
       if (!InOrder(item)) return false;
-      out.push_back({item.Key, item.RecordRef});
+      last.key = item.Key;
+      last.record = item.RecordRef;
+      anyEntry = true;
+      visit(last);
       if (!leaf && !Walk(item.ChildPage, depth + 1, false)) return false;
     }
     return true;
@@ -71,7 +76,7 @@ struct Scan {
                                          recordCount, header, &onChain))
       return false;
     for (size_t r = 0; r < onChain.size(); ++r)
-      if (onChain[r]) free.insert(static_cast<int32_t>(r));
+      if (onChain[r]) pages.insert(static_cast<int32_t>(r));
     rootPage = header.rootPage;
     return true;
   }
@@ -92,16 +97,17 @@ struct Scan {
     if (!Read(rootPage)) return false;
     IndexPage page;
     if (!DecodePage(image.data(), keyLength, page) || page.ItemCount < 1) return false;
-    std::unordered_set<int32_t> children;
+    pages.insert(rootPage);
     auto child = [&](int32_t c) {
-      return page.LeftPage == 0 || (c >= 1 && c < recordCount && c != rootPage && !free.count(c) &&
-                                    children.insert(c).second);
+      return page.LeftPage == 0 || (c >= 1 && c < recordCount && pages.insert(c).second);
     };
     if (!child(page.LeftPage)) return false;
     for (int i = 1; i <= page.ItemCount; ++i) {
       const IndexItem& item = page.Item(i);
       if (!InOrder(item) || !child(item.ChildPage)) return false;
-      out.push_back({item.Key, item.RecordRef});
+      last.key = item.Key;
+      last.record = item.RecordRef;
+      anyEntry = true;
     }
     return true;
   }
@@ -109,19 +115,26 @@ struct Scan {
 }  // namespace
 
 IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
-                              std::vector<IndexEntry>& entries) {
-  entries.clear();
+                              const std::function<void(const IndexEntry&)>& visit) {
   if (keyLength < 1 || keyLength > kMaxKeyLen) return IndexScanResult::Damaged;
   Files& files = TheFiles();
   Files::Handle h = -1;
   const std::string fileName(name);
   if (!files.Exists(fileName)) return IndexScanResult::Missing;
   if (files.Open(fileName, OpenMode::ReadOnly, h) != 0) return IndexScanResult::Damaged;
-  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, {}, -1, entries};
+  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, -1, visit, false, {}};
   const bool sound = scan.Check();
   files.Close(h);
-  if (!sound) entries.clear();
   return sound ? IndexScanResult::Sound : IndexScanResult::Damaged;
+}
+
+IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
+                              std::vector<IndexEntry>& entries) {
+  entries.clear();
+  const IndexScanResult result = ScanIndexFile(name, keyLength, allowDuplicates,
+                                               [&](const IndexEntry& e) { entries.push_back(e); });
+  if (result != IndexScanResult::Sound) entries.clear();
+  return result;
 }
 
 IndexScanResult CheckIndexTop(std::string_view name, int keyLength, bool allowDuplicates,
@@ -133,8 +146,8 @@ IndexScanResult CheckIndexTop(std::string_view name, int keyLength, bool allowDu
   const std::string fileName(name);
   if (!files.Exists(fileName)) return IndexScanResult::Missing;
   if (files.Open(fileName, OpenMode::ReadOnly, h) != 0) return IndexScanResult::Damaged;
-  std::vector<IndexEntry> rootItems;
-  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, {}, -1, rootItems};
+  const std::function<void(const IndexEntry&)> none = [](const IndexEntry&) {};
+  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, -1, none, false, {}};
   const bool sound = scan.CheckTop(empty);
   files.Close(h);
   return sound ? IndexScanResult::Sound : IndexScanResult::Damaged;

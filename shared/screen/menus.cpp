@@ -10,13 +10,6 @@
 #include "shared/screen/windows.h"
 
 namespace {
-HelpFunction gHelp = nullptr;
-
-void ResetMenus() {
-  gHelp = nullptr;
-}
-const bool kRegistered = (AddScreenKitReset(ResetMenus), true);
-
 // Half the length rounded with halves going up, plus 2: the half-width of the prompt bar
 // and of a grown message box.
 int HalfWidth(size_t length) {
@@ -94,7 +87,6 @@ uint8_t Translate(uint8_t scan) {
 }  // namespace
 
 void DrawMenuItem(int col, int row, int letterColor, int textColor, std::string_view text) {
-  (void)kRegistered;
   if (text.size() > 80) text = text.substr(0, 80);
   Crt::GotoXY(col, row);
   if (text.empty()) return;
@@ -270,12 +262,12 @@ void TimeText(const PString<6>& stored, PString<8>& text) {
 }
 
 void CallHelp(int page) {
-  if (gHelp)
-    gHelp(page);
+  if (ScreenKit.help)
+    ScreenKit.help(page);
   else
     ShowHelp(page);
 }
 
 void SetHelpFunction(HelpFunction f) {
-  gHelp = f;
+  ScreenKit.help = f;
 }

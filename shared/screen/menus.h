@@ -6,6 +6,7 @@
 
 #include "shared/platform/charset.h"
 #include "shared/platform/pstring.h"
+#include "shared/screen/screen_state.h"
 
 // Codes ReadChoice delivers for extended keys. They coincide with control characters
 // (Ctrl-R acts as F1, Ctrl-Z as F10...), which the key scheme relies on.
@@ -54,6 +55,5 @@ void TodayText(PString<6>& text);
 void TimeText(const PString<6>& stored, PString<8>& text);
 
 // The help page shown for F1. Goes to ShowHelp unless a test installed its own.
-using HelpFunction = void (*)(int page);
 void CallHelp(int page);
 void SetHelpFunction(HelpFunction f);  // nullptr puts ShowHelp back

@@ -1,35 +1,24 @@
 #include "shared/screen/screen_state.h"
 
-#include <vector>
+#include "shared/platform/crt.h"
 
-uint8_t ColorTable[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-bool ColorAdapter = false;
-bool MonoScheme = false;
-NormalColorPair NormalColors;
-uint8_t HelpContext = 'T';
-bool ListerRules = false;
+ScreenKitState ScreenKit;
 
-namespace {
-std::vector<void (*)()>& Resets() {
-  static std::vector<void (*)()> resets;
-  return resets;
-}
-}  // namespace
+uint8_t (&ColorTable)[16] = ScreenKit.colorTable;
+bool& ColorAdapter = ScreenKit.colorAdapter;
+bool& MonoScheme = ScreenKit.monoScheme;
+NormalColorPair& NormalColors = ScreenKit.normalColors;
+uint8_t& HelpContext = ScreenKit.helpContext;
+bool& ListerRules = ScreenKit.listerRules;
+WindowDescriptor (&WindowSlots)[kWindowSlots] = ScreenKit.windowSlots;
+WindowDescriptor& CurrentWindow = ScreenKit.currentWindow;
+WindowStackState& WindowStack = ScreenKit.windowStack;
 
 void SetIdentityColors() {
   for (int i = 0; i < 16; ++i) ColorTable[i] = static_cast<uint8_t>(i);
 }
 
-void AddScreenKitReset(void (*reset)()) {
-  Resets().push_back(reset);
-}
-
 void ResetScreenKit() {
-  SetIdentityColors();
-  ColorAdapter = false;
-  MonoScheme = false;
-  NormalColors = {};
-  HelpContext = 'T';
-  ListerRules = false;
-  for (auto r : Resets()) r();
+  ScreenKit = ScreenKitState{};
+  Crt::Reset();
 }

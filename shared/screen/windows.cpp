@@ -7,10 +7,6 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/screen_state.h"
 
-WindowDescriptor WindowSlots[kWindowSlots];
-WindowDescriptor CurrentWindow = kDefaultWindow;
-WindowStackState WindowStack;
-
 namespace {
 struct FrameChars {
   uint8_t topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
@@ -36,15 +32,6 @@ void DrawFrame(const FrameChars& f, int width, int height) {
   Crt::Teletype(f.bottomRight);
 }
 
-void ResetWindows() {
-  for (auto& d : WindowSlots) d = {};
-  CurrentWindow = kDefaultWindow;
-  for (auto& level : WindowStack.levels) level = {};
-  WindowStack.depth = 0;
-  Crt::Reset();
-}
-
-const bool kRegistered = (AddScreenKitReset(ResetWindows), true);
 }  // namespace
 
 void DefineWindow(int slot, int x1, int y1, int x2, int y2, int frame, int background,
@@ -59,7 +46,6 @@ void DefineWindow(int slot, int x1, int y1, int x2, int y2, int frame, int backg
 }
 
 void ActivateWindow(int slot, char mode) {
-  (void)kRegistered;
   const bool useSlot = slot > 0 && slot < kWindowSlots && WindowStack.depth != 0;
   CurrentWindow = useSlot ? WindowSlots[slot] : kDefaultWindow;
   const WindowDescriptor& d = CurrentWindow;

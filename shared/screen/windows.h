@@ -1,39 +1,15 @@
 // Framed windows in 26 numbered slots, opened and closed as a stack with the whole
 // 4000-byte screen beneath each one saved, so that closing puts it back byte for byte.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <memory>
 
-struct WindowDescriptor {
-  int16_t x1 = 0, y1 = 0;  // top-left corner, screen column and row
-  int16_t x2 = 0, y2 = 0;  // bottom-right corner
-  // 0 none; 1/-1 single line; 2/-2 double line. Negative: cleared in swapped colours.
-  int16_t frame = 0;
-  int16_t background = 0;  // raw colour
-  int16_t foreground = 0;  // raw colour
-  friend bool operator==(const WindowDescriptor&, const WindowDescriptor&) = default;
-};
+#include "shared/screen/screen_state.h"
 
-// The full screen, no frame, white on black: current whenever no window is open.
-inline constexpr WindowDescriptor kDefaultWindow{1, 1, 80, 25, 0, 0, 15};
-inline constexpr int kWindowSlots = 26;  // slots 0..25
-inline constexpr int kMaxWindowDepth = 25;
-
-extern WindowDescriptor WindowSlots[kWindowSlots];
+// The window kit's parts of ScreenKit, by the names the programs use.
+extern WindowDescriptor (&WindowSlots)[kWindowSlots];
 // The descriptor last activated (or defined).
-extern WindowDescriptor CurrentWindow;
-
-struct WindowLevel {
-  int slot = 0;
-  int cursorX = 1, cursorY = 1;      // relative to the window current when this one opened
-  std::unique_ptr<uint8_t[]> image;  // the 4000-byte screen beneath
-};
-struct WindowStackState {
-  int depth = 0;                                        // 0..25
-  std::array<WindowLevel, kMaxWindowDepth + 1> levels;  // levels[1..depth]
-};
-extern WindowStackState WindowStack;
+extern WindowDescriptor& CurrentWindow;
+extern WindowStackState& WindowStack;
 
 // Stores the descriptor and makes it current; draws nothing.
 void DefineWindow(int slot, int x1, int y1, int x2, int y2, int frame, int background,

@@ -32,7 +32,6 @@ class DeskTest : public ::testing::Test {
   void SetUp() override {
     SetConsole(&con);
     ResetScreenKit();
-    Crt::Reset();
     ResetDeskShell();
     calls.clear();
     onModule = nullptr;

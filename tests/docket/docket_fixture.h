@@ -36,7 +36,6 @@ class DocketFilesTest : public ::testing::Test {
     ResetScreenKit();
     HelpPages().clear();
     SetHelpFunction(RecordHelp);
-    Crt::Reset();
     ResetConfigState();
     SetFatalReportScreen(ShowFatalBox);
     InitRecordManager();
@@ -47,7 +46,6 @@ class DocketFilesTest : public ::testing::Test {
     ResetDocketFiles();
     ResetConfigState();
     ResetScreenKit();
-    SetHelpFunction(nullptr);
     SetFatalReportScreen(nullptr);
     SetClock(nullptr);
     SetConsole(nullptr);

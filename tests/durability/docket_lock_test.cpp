@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "durability/durability_fixture.h"
 
@@ -50,7 +51,8 @@ class AnotherProgram {
     ::waitpid(pid_, nullptr, 0);
   }
 
-  // X: lock as the desk, S: lock as the lister, I: the desk's watch, U: unlock.
+  // X: lock as the desk, J: the same for a Clean-Up, S: lock as the lister, I: the desk's
+  // watch, U: unlock.
   std::string Ask(char order) {
     if (::write(to_, &order, 1) != 1) return "no answer";
     std::string line;
@@ -67,8 +69,10 @@ class AnotherProgram {
       std::string reply;
       switch (order) {
         case 'X':
+        case 'J':
         case 'S': {
-          const bool desk = order == 'X';
+          const bool desk = order != 'S';
+          SetDocketJob(order == 'J' ? "Clean-Up" : "");
           if (LockDocket(desk ? DocketLockMode::Exclusive : DocketLockMode::Shared,
                          desk ? "wxbdesk" : "wxblist", kDocketDataName))
             reply = "granted";
@@ -244,6 +248,50 @@ TEST_F(DocketLockTest, AListerThatHadToMakeTheLockFileKeepsADeskOut) {
   EXPECT_EQ(fs::file_size(kDocketLockName), 0u) << "the holder's name is wiped as it leaves";
 }
 
+// A program turned away by a long job waits for it through the hook, asked about every
+// tenth of a second, for as long as the hook wants; turned away by anything else, or
+// without a hook, it is refused at once as before.
+TEST_F(DocketLockTest, ALongJobIsWaitedForThroughTheHookOnly) {
+  AnotherProgram desk;
+  ASSERT_EQ(desk.Ask('J'), "granted");
+  std::vector<std::string> told;
+  SetDocketWaitHook([&](const std::string& busy) {
+    told.push_back(busy);
+    return told.size() < 3;
+  });
+  EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+  ASSERT_EQ(told.size(), 3u) << "given up on the hook's word";
+  EXPECT_TRUE(Has(told[0], "The docket is busy: Clean-Up by ")) << told[0];
+  EXPECT_EQ(DocketLockRefused(), DocketLockRefusal::InUse);
+  EXPECT_EQ(DocketLockHolder(), told[0]);
+
+  // The job ends while the hook is waiting: the program is let in.
+  told.clear();
+  SetDocketWaitHook([&](const std::string& busy) {
+    told.push_back(busy);
+    if (told.size() == 2) {
+      EXPECT_EQ(desk.Ask('U'), "unlocked");
+    }
+    return true;
+  });
+  EXPECT_TRUE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
+  EXPECT_EQ(told.size(), 2u);
+  UnlockDocket();
+
+  // A program that holds the docket on no job is no long job: refused at once.
+  told.clear();
+  ASSERT_EQ(desk.Ask('X'), "granted");
+  EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: wxbdesk by ")) << DocketLockHolder();
+  SetDocketWaitHook({});
+  EXPECT_EQ(desk.Ask('U'), "unlocked");
+  ASSERT_EQ(desk.Ask('J'), "granted");
+  EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName))
+      << "no hook: refused as before";
+  EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: Clean-Up by ")) << DocketLockHolder();
+}
+
 // The holder's note is anyone's to write: only a whole note of ours names someone, and
 // then in printable text.
 TEST_F(DocketLockTest, TheHolderIsReadFromTheLockFileAsUntrustedText) {
@@ -264,9 +312,14 @@ TEST_F(DocketLockTest, TheHolderIsReadFromTheLockFileAsUntrustedText) {
        "The docket is busy: wxb?[2Jdesk by j?b on ws3 since 01/01/70 00:00."},
       {std::string(40, 'w') + "\tjb\tws3\t1\t0\n",
        "The docket is busy: " + std::string(24, 'w') + " by jb on ws3 since 01/01/70 00:00."},
-      {"wxbdesk\tjb\tws3\t4242\t0", ""},        // half written
-      {"wxbdesk\tjb\tws3\t0\n", ""},            // a field short
-      {"wxbdesk\tjb\tws3\t4242\t12:00\n", ""},  // no time
+      {"wxbdesk\tjb\tws3\t4242\t0\tClean-Up\n",
+       "The docket is busy: Clean-Up by jb on ws3 since 01/01/70 00:00."},
+      {"wxbdesk\tjb\tws3\t4242\t0\t\x1b]Scrub\n",
+       "The docket is busy: ?]Scrub by jb on ws3 since 01/01/70 00:00."},
+      {"wxbdesk\tjb\tws3\t4242\t0\tClean-Up\tmore\n", ""},  // a field too many
+      {"wxbdesk\tjb\tws3\t4242\t0", ""},                    // half written
+      {"wxbdesk\tjb\tws3\t0\n", ""},                        // a field short
+      {"wxbdesk\tjb\tws3\t4242\t12:00\n", ""},              // no time
       {"wxbdesk\tjb\tws3\t4242\t99999999999999999999\n", ""},
       {"", ""},
   };

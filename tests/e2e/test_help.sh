@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Help in the real desk program (tmux, 80x25, UTF-8): H at the main menu shows page 1 from
-# the help files installed beside the program, N leafs to page 2, P from page 1 wraps to
+# the help files installed beside the program (compared whole with its saved screen), N
+# leafs to page 2, P from page 1 wraps to
 # the last page the help file holds, and Esc puts the main menu back exactly as it was.
 set -euo pipefail
 
@@ -27,9 +28,8 @@ menu="$(screen_colours)"
 
 tm send-keys -t desk H
 wait_for "Page 1 *$" || { screen; fail "H did not show help page 1"; exit 1; }
-row 1 | grep -q "Main Menu" || fail "page 1 is not the main menu's help: $(row 1)"
-screen | grep -q "Select a letter" && fail "the main menu still shows under the help page"
-row 25 | grep -q "N Next page" || fail "no key line on the help page: $(row 25)"
+# The main menu's help, whole, with its key line; nothing of the menu left under it.
+expect_screen help_page_1
 
 tm send-keys -t desk N
 wait_for "Page 2 *$" || { screen; fail "N did not show page 2"; }

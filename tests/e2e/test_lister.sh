@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real lister in a real terminal (tmux, 80x25, UTF-8) on a small docket: the first
-# screen, PgDn to the second with the end of the list, Esc, Y to print into a file, exit
+# The real lister in a real terminal (tmux, 80x25, UTF-8) on a small docket, on a pinned
+# clock: the first screen and, after PgDn, the second with the end of the list, each
+# compared whole with its saved screen; Esc, Y to print into a file, exit
 # code 0 and the terminal as it was found.
 set -euo pipefail
 
@@ -13,23 +14,21 @@ pane=list
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 mkdir -p "$work/docket"
-(cd "$work/docket" && "$maker") || { echo "could not make the docket"; exit 1; }
+# The docket is made and listed on the pinned clock: its dates are days from today, and
+# the screens are compared whole.
+(cd "$work/docket" && eval "$pinned_clock" '"$maker"') || { echo "could not make the docket"; exit 1; }
 
 tm new-session -d -s list -x 80 -y 25 \
-  "cd $work/docket && export WXB_PRINTER=$work/report.prn && stty -g > $work/before; $lister; echo \$? > $work/rc; stty -g > $work/after; echo list-ended; sleep 600"
+  "cd $work/docket && export WXB_PRINTER=$work/report.prn && stty -g > $work/before; $pinned_clock $lister; echo \$? > $work/rc; stty -g > $work/after; echo list-ended; sleep 600"
 
 wait_for "Docket Report, by Due Date:" || { screen; fail "the list did not appear"; exit 1; }
-wait_for "E2E Client 4" || fail "the first screen does not show four entries"
-screen | grep -Eq "E2E Client 1( |$)" || fail "the entry due three days ago is not listed"
-screen | grep -q "E2E Client 5" && fail "a fifth entry on the first screen"
-screen | grep -q "End of List" && fail "End of List on the first screen"
-screen | grep -q "PgUp .* PgDn .* Home .* End .* Quit .* F1  Help" || fail "no key legend"
+# The first four entries (one due three days ago), no End of List yet, the key legend.
+expect_screen lister_first
 
+# PgDn: the next two entries and the end of the list; the entry a month ahead is not in.
 tm send-keys -t list NPage
 wait_for "E2E Client 6" || { screen; fail "PgDn did not show the next entries"; }
-wait_for "End of List" || fail "no End of List on the last screen"
-screen | grep -q "E2E Client 7" && fail "the entry a month ahead is listed"
-screen | grep -q "E2E Client 4" && fail "the first screen was not cleared"
+expect_screen lister_last
 
 tm send-keys -t list Escape
 wait_for "Shall I print this List\?" || { screen; fail "no print question"; }

@@ -45,7 +45,6 @@ class HelpTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
     SetConsole(&con);
     ResetScreenKit();
-    Crt::Reset();
     SetFiles(&files);
   }
   void TearDown() override {

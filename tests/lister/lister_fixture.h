@@ -91,7 +91,6 @@ class ListerTest : public ::testing::Test {
     ResetRecordManager();
     ResetDocketFiles();
     ResetScreenKit();
-    Crt::Reset();
     ResetDateSettings();
     ResetConfigState();
     ResetListerState();
@@ -111,7 +110,6 @@ class ListerTest : public ::testing::Test {
     ResetRecordManager();
     ResetDocketFiles();
     ResetScreenKit();
-    Crt::Reset();
   }
   void MakeConfig(const ConfigRecord& rec = DefaultConfig()) { ASSERT_EQ(WriteConfigFile(rec), 0); }
 

@@ -247,12 +247,12 @@ TEST_F(ReportTest, AccentedLettersAreUtf8InAFileAndStoredBytesOnADevice) {
   static std::vector<std::string>* out;
   out = &sent;
   ResetAll();
-  ReportTarget = {[] { return true; },
-                  [](std::string_view b) {
-                    out->emplace_back(b);
-                    return 0;
-                  },
-                  "the test device", [] { return false; }};
+  ListerKit.printer = {[] { return true; },
+                       [](std::string_view b) {
+                         out->emplace_back(b);
+                         return 0;
+                       },
+                       "the test device", [] { return false; }};
   EXPECT_EQ(PrintAll(), 0);
   std::string all;
   for (const std::string& s : sent) all += s;

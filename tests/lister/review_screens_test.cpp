@@ -88,7 +88,7 @@ TEST_F(ListerScreensTest, PrinterNotReadyAndPrintingNotice) {
   });
   feed.Char(' ');
   // Run() resets nothing of the report output; the fixture's reset puts the printer back.
-  ReportTarget = {[] { return printerOn; }, WatchSend, "the test printer"};
+  ListerKit.printer = {[] { return printerOn; }, WatchSend, "the test printer"};
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(feed.Done());
   EXPECT_EQ(noticeText, "Printing now.  Please stand by.");

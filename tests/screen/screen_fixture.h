@@ -12,7 +12,6 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     SetConsole(&con);
     ResetScreenKit();
-    Crt::Reset();
   }
   void TearDown() override {
     ResetScreenKit();

@@ -200,7 +200,6 @@ TEST_F(CodeRebuildTest, NoCodeIsLostWhenARebuildStopsMidway) {
       WriteFile(kCodeDataName, data);
       WriteFile(kCodeTableName, tbl);
       ResetScreenKit();
-      Crt::Reset();
       FaultyFiles faulty(TheFiles());
       faulty.failWriteAt = k;
       SetFiles(&faulty);
