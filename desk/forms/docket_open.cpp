@@ -1,12 +1,14 @@
 #include "desk/forms/docket_open.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_damage.h"
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
@@ -27,7 +29,8 @@ namespace {
 // Indexes found damaged are rebuilt from WXBFIL.DAT as missing ones are, once the user
 // agrees and a copy of each is kept; without them the desk cannot go on. The folder of
 // the copies in savedIn.
-void AgreeToRebuild(const std::vector<DocketIndexId>& damaged, std::string& savedIn) {
+void AgreeToRebuild(const std::vector<DocketIndexId>& damaged, std::string& savedIn,
+                    std::optional<DocketChange>& change) {
   const std::string first = DocketIndexName(damaged.front());
   const std::string question =
       damaged.size() == 1 ? first + " is damaged. Rebuild it from WXBFIL.DAT now? (Y/N)"
@@ -38,11 +41,13 @@ void AgreeToRebuild(const std::vector<DocketIndexId>& damaged, std::string& save
   const std::string which =
       damaged.size() == 1 ? first : std::to_string(damaged.size()) + " indexes";
   if (key == 'Y') {
+    change.emplace();
     std::vector<std::string> names;
     for (DocketIndexId id : damaged) names.emplace_back(DocketIndexName(id));
     const int rc = CopyDocketAside(savedIn, names);
     if (rc == 0) return;
     savedIn.clear();
+    change.reset();
     MessageBox("I couldn't copy " + which + " aside (error " + std::to_string(rc) +
                "), so I rebuilt nothing.");
   }
@@ -88,7 +93,9 @@ void OpenDocketFilesStep() {
   // reached; only its header, free chain and root page are looked at here.
   const std::vector<DocketIndexId> damaged = DamagedDocketIndexes();
   std::string savedIn;
-  if (!damaged.empty()) AgreeToRebuild(damaged, savedIn);
+  // Copied and rebuilt under the exclusive lock, after the answer.
+  std::optional<DocketChange> change;
+  if (!damaged.empty()) AgreeToRebuild(damaged, savedIn, change);
   auto isDamaged = [&](DocketIndexId id) {
     return std::find(damaged.begin(), damaged.end(), id) != damaged.end();
   };
@@ -106,6 +113,7 @@ void OpenDocketFilesStep() {
       if (!AccessOk) CannotOpen(DocketIndexName(id));
     }
   }
+  change.reset();
   if (damaged.size() == 1) {
     MessageBox(std::string(DocketIndexName(damaged.front())) +
                " was damaged. I rebuilt it from WXBFIL.DAT.");
