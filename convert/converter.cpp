@@ -109,8 +109,11 @@ class RecordReader {
   int64_t Size() const { return size_; }
   // Record r of n bytes into buf; a record that does not come whole is a read error.
   int Read(int64_t r, size_t n, uint8_t* buf) {
-    int64_t whole = 0;
-    return ReadMany(r, 1, n, buf, whole);
+    std::memset(buf, 0, n);
+    size_t got = 0;
+    int rc = TheFiles().Read(handle_, r * static_cast<int64_t>(n), buf, n, got);
+    if (rc == 0 && got != n) rc = 100;
+    return rc;
   }
   // Records first..first+count-1 of n bytes each into buf in one read; whole tells how
   // many of them came whole, and the first that did not is a read error.
@@ -119,7 +122,7 @@ class RecordReader {
     std::memset(buf, 0, want);
     size_t got = 0;
     int rc = TheFiles().Read(handle_, first * static_cast<int64_t>(n), buf, want, got);
-    whole = rc == 0 ? static_cast<int64_t>(std::min(got, want) / n) : 0;
+    whole = rc == 0 && n > 0 ? static_cast<int64_t>(std::min(got, want) / n) : 0;
     if (rc == 0 && got < want) rc = 100;
     return rc;
   }
