@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/docket/docket_share.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
 
@@ -58,6 +59,7 @@ ChainForms ReadChainForms() {
 }
 
 int WriteChainForm(int position, const ChainForm& form) {
+  DocketChange change;
   int64_t size = 0;
   if (int rc = SoundSize(size)) return rc;
   if (position < 0 || position > size / kSize) return kChainFormNotThere;
@@ -75,6 +77,7 @@ int WriteChainForm(int position, const ChainForm& form) {
 }
 
 int DeleteChainForm(int position) {
+  DocketChange change;
   int64_t size = 0;
   if (int rc = SoundSize(size)) return rc;
   if (position < 0 || position >= size / kSize) return kChainFormNotThere;

@@ -364,15 +364,54 @@ bool LockDocketOnce(DocketLockMode mode, const char* program, const char* guard)
 }
 }  // namespace
 
+namespace {
+// The turn: a read lock on byte 1 that every program that has waited a while holds until
+// it gets in. A program that has not waited yet lets them go first, so that a reader is
+// not kept out for ever by writers coming back one after another (nor a writer by
+// readers).
+constexpr off_t kTurnByte = 1;
+constexpr int kTurnAfterMs = 20;
+
+bool AnotherHasTheTurn() {
+  const int fd = OpenNoWait(kDocketLockName, O_RDONLY);
+  if (fd < 0) return false;
+  const bool held = HeldKind(fd, kTurnByte) != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+struct Turn {
+  int fd = -1;
+  ~Turn() {
+    if (fd >= 0) ::close(fd);
+  }
+  void Take() {
+    if (fd >= 0) return;
+    fd = OpenNoWait(kDocketLockName, O_RDONLY);
+    if (fd >= 0 && LockByte(fd, kTurnByte, DocketLockMode::Shared) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+};
+}  // namespace
+
 bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
   if (gLockFd >= 0) return true;
   // Another program's change is over in a moment and is waited for; one that takes
   // longer than that (a long job, or a change waiting on its user) is waited for while
   // the hook wants to, and without a hook the program is turned away.
   const auto start = std::chrono::steady_clock::now();
-  while (!LockDocketOnce(mode, program, guard)) {
-    if (gRefusal != DocketLockRefusal::InUse) return false;
+  Turn turn;
+  for (;;) {
     const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= std::chrono::milliseconds(kTurnAfterMs)) turn.Take();
+    if (turn.fd < 0 && waited < std::chrono::milliseconds(kOtherWaitMs) && AnotherHasTheTurn()) {
+      ::usleep(1000);
+      continue;
+    }
+    if (LockDocketOnce(mode, program, guard)) return true;
+    if (gRefusal != DocketLockRefusal::InUse) return false;
     const auto quiet = std::chrono::milliseconds(gHolderOnAChange ? kChangeWaitMs : kOtherWaitMs);
     if (!gHolderOnAJob && waited < quiet) {
       ::usleep(1000);
@@ -386,7 +425,6 @@ bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
     if (!gWaitHook(gHolder)) return false;
     ::usleep(100 * 1000);
   }
-  return true;
 }
 
 bool DocketLocked() {

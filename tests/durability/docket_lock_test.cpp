@@ -350,6 +350,8 @@ TEST_F(DocketLockTest, TheHolderIsReadFromTheLockFileAsUntrustedText) {
       {"wxbdesk\tjb\tws3\t4242\t99999999999999999999\n", ""},
       {"", ""},
   };
+  // Turned away at the first word of the holder: not kept waiting by a note of a change.
+  SetDocketWaitHook([](const std::string&) { return false; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
     { std::ofstream(kDocketLockName, std::ios::binary | std::ios::trunc) << c.note; }
