@@ -182,6 +182,8 @@ void CheckAfterEarlierRun() {
 }  // namespace
 
 bool ClaimDocket() {
+  // A long job of another program is waited for in a box, Esc giving up.
+  InstallDocketWaitBox();
   if (LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) return gClaimed = true;
   ShowDocketLockRefusal();
   return false;

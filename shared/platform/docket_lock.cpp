@@ -326,12 +326,22 @@ bool LockDocketOnce(DocketLockMode mode, const char* program, const char* guard)
 bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
   if (gLockFd >= 0) return true;
   // A long job is waited for while the hook wants to; anything else is refused at once.
+  bool waited = false;
+  bool locked = true;
   while (!LockDocketOnce(mode, program, guard)) {
-    if (gRefusal != DocketLockRefusal::InUse || !gHolderOnAJob || !gWaitHook) return false;
-    if (!gWaitHook(gHolder)) return false;
+    if (gRefusal != DocketLockRefusal::InUse || !gHolderOnAJob || !gWaitHook) {
+      locked = false;
+      break;
+    }
+    waited = true;
+    if (!gWaitHook(gHolder)) {
+      locked = false;
+      break;
+    }
     ::usleep(100 * 1000);
   }
-  return true;
+  if (waited && gWaitHook) gWaitHook(std::string());  // the wait is over
+  return locked;
 }
 
 void SetDocketJob(const std::string& job) {
