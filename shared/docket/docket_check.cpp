@@ -32,13 +32,11 @@ bool AllZero(const uint8_t* bytes) {
   return std::all_of(bytes, bytes + kDocketEntrySize, [](uint8_t b) { return b == 0; });
 }
 
-using ExpectedKeys = std::array<std::vector<IndexEntry>, 4>;
-
 // One pass over the records of DocketFile: each record on no chain is sorted into entry,
-// blank or garbage, and the keys of the entries are gathered for the indexes wanted.
-// False when progress asked to stop.
-bool WalkRecords(DocketCheckResult& result, ExpectedKeys& expected,
-                 const std::array<bool, 4>& wanted, CheckProgress progress) {
+// blank or garbage, and the keys of the entries go into the sorts for the indexes wanted
+// (sorted runs within a fixed amount of memory, whatever the size of the docket). False
+// when progress asked to stop.
+bool WalkRecords(DocketCheckResult& result, DocketKeySorts& expected, CheckProgress progress) {
   const int32_t count = FileRecordCount(DocketFile);
   result.recordCount = count;
   result.blankTailFrom = count;
@@ -71,48 +69,47 @@ bool WalkRecords(DocketCheckResult& result, ExpectedKeys& expected,
       }
       ++result.liveEntries;
       if (entry.RecordLink != 0) result.linksToMend.push_back(r);
-      for (const DocketKey& k : KeysOfEntry(entry)) {
-        const size_t ix = static_cast<size_t>(k.index);
-        if (!wanted[ix]) continue;
-        IndexKey key(k.key);
-        const int length = DocketIndexKeyLength(k.index);
-        if (key.size() > static_cast<size_t>(length)) key.SetLength(static_cast<size_t>(length));
-        expected[ix].push_back({key, r});
-      }
+      expected.Add(r, entry);
     }
   }
   if (blankRun) result.blankTailFrom = blankRun;
   return true;
 }
 
-// Compares one stored index with the keys it should hold; the entries it holds that name
-// no live entry are counted into dropped (-1: unreadable). A missing index matches when
-// missingMatches.
-bool CompareIndex(DocketIndexId id, std::vector<IndexEntry>& want, int64_t& dropped,
+// Compares one stored index with the keys it should hold, both read in index order as
+// they come: the entries it holds that name no live entry are counted into dropped (-1:
+// unreadable). A missing index matches when missingMatches.
+bool CompareIndex(DocketIndexId id, DocketKeySorts& expected, int64_t& dropped,
                   bool missingMatches) {
-  std::sort(want.begin(), want.end(), Before);
-  // A key given twice for one entry is stored once.
-  want.erase(std::unique(want.begin(), want.end(), Same), want.end());
-  std::vector<IndexEntry> stored;
+  KeySorter::Item want;
+  bool haveWant = expected.Next(id, want);
+  bool onlyWanted = false;  // a key the index should hold and does not
+  int64_t extra = 0;
+  auto visit = [&](const IndexEntry& s) {
+    while (haveWant && Before({want.key, want.record}, s)) {
+      onlyWanted = true;
+      haveWant = expected.Next(id, want);
+    }
+    if (haveWant && Same({want.key, want.record}, s))
+      haveWant = expected.Next(id, want);
+    else
+      ++extra;  // what is stored but not wanted is what a rebuild drops
+  };
   const IndexScanResult scan =
-      ScanIndexFile(DocketIndexName(id), DocketIndexKeyLength(id), true, stored);
+      ScanIndexFile(DocketIndexName(id), DocketIndexKeyLength(id), true, visit);
+  // The rest of the keys are given up, so that the sort's scratch file goes.
+  while (haveWant) {
+    onlyWanted = true;
+    haveWant = expected.Next(id, want);
+  }
   dropped = 0;
   if (scan == IndexScanResult::Missing) return missingMatches;
   if (scan == IndexScanResult::Damaged) {
     dropped = -1;
     return false;
   }
-  // Both lists are in index order: what is stored but not wanted is what a rebuild drops.
-  size_t w = 0;
-  for (const IndexEntry& s : stored) {
-    while (w < want.size() && Before(want[w], s)) ++w;
-    if (w < want.size() && Same(want[w], s))
-      ++w;
-    else
-      ++dropped;
-  }
-  return stored.size() == want.size() &&
-         std::equal(stored.begin(), stored.end(), want.begin(), Same);
+  dropped = extra;
+  return extra == 0 && !onlyWanted;
 }
 
 std::string TwoDigits(int v) {
@@ -173,29 +170,28 @@ bool IsLiveDocketRecord(int32_t record, DocketEntry& entry) {
 
 DocketCheckResult CheckDocketFiles(CheckProgress progress) {
   DocketCheckResult result;
-  ExpectedKeys expected;
-  if (!WalkRecords(result, expected, {true, true, true, true}, progress)) {
+  DocketKeySorts expected({true, true, true, true}, true);
+  if (!WalkRecords(result, expected, progress)) {
     result.stopped = true;
     AccessOk = true;
     return result;
   }
   for (size_t i = 0; i < std::size(kDocketIndexes); ++i)
     result.indexMatches[i] =
-        CompareIndex(kDocketIndexes[i], expected[i], result.droppedIndexEntries[i], true);
+        CompareIndex(kDocketIndexes[i], expected, result.droppedIndexEntries[i], true);
   AccessOk = true;
   return result;
 }
 
 bool DocketIndexMatches(DocketIndexId id) {
   DocketCheckResult result;
-  ExpectedKeys expected;
   std::array<bool, 4> wanted{};
-  const size_t ix = static_cast<size_t>(id);
-  wanted[ix] = true;
-  WalkRecords(result, expected, wanted, nullptr);
+  wanted[static_cast<size_t>(id)] = true;
+  DocketKeySorts expected(wanted, true);
+  WalkRecords(result, expected, nullptr);
   int64_t dropped = 0;
   // A missing index is no match here: the caller lists through it.
-  const bool match = CompareIndex(id, expected[ix], dropped, false);
+  const bool match = CompareIndex(id, expected, dropped, false);
   AccessOk = true;
   return match;
 }

@@ -97,12 +97,14 @@ namespace {
 constexpr size_t kRecordsPerRead = 256;
 }  // namespace
 
-DocketKeySorts::DocketKeySorts(std::array<bool, 4> chosen) {
+DocketKeySorts::DocketKeySorts(std::array<bool, 4> chosen, bool forChecking) {
   for (DocketIndexId id : kDocketIndexes) {
     const size_t i = static_cast<size_t>(id);
-    if (chosen[i])
-      sorters_[i] = std::make_unique<KeySorter>(DocketIndexKeyLength(id), kDuplicates != 0,
-                                                DocketIndex(id).scratchName);
+    if (!chosen[i]) continue;
+    const std::string scratch = DocketIndex(id).scratchName;
+    sorters_[i] = std::make_unique<KeySorter>(DocketIndexKeyLength(id), kDuplicates != 0,
+                                              forChecking ? OwnScratchName(scratch) : scratch,
+                                              kDefaultSortBudget, forChecking);
   }
 }
 
@@ -127,6 +129,11 @@ void DocketKeySorts::Build(DocketIndexId id, IndexFile& ix) {
 void DocketKeySorts::Merge(DocketIndexId id,
                            const std::function<void(const IndexKey&, int32_t)>& out) {
   if (KeySorter* sorter = sorters_[static_cast<size_t>(id)].get()) sorter->Merge(out);
+}
+
+bool DocketKeySorts::Next(DocketIndexId id, KeySorter::Item& item) {
+  KeySorter* sorter = sorters_[static_cast<size_t>(id)].get();
+  return sorter && sorter->Next(item);
 }
 
 void ForEachDocketRecord(const std::function<void(int32_t, const DocketEntry&)>& visit) {

@@ -89,13 +89,19 @@ void AddKeysOfEntry(int32_t recordNumber, const DocketEntry& entry);
 // in index order: for building whole indexes and for checking them.
 class DocketKeySorts {
  public:
-  explicit DocketKeySorts(std::array<bool, 4> chosen = {true, true, true, true});
+  // forChecking: only reading the docket, perhaps while another program reads it too.
+  // The scratch files are then this program's own, and where none can be made (a
+  // read-only share) the keys stay in memory.
+  explicit DocketKeySorts(std::array<bool, 4> chosen = {true, true, true, true},
+                          bool forChecking = false);
   // Every key of the entry, cut to its index's key length, once per entry.
   void Add(int32_t recordNumber, const DocketEntry& entry);
   // Fills the index (open and just made) with the keys gathered for it.
   void Build(DocketIndexId id, IndexFile& ix);
   // The keys gathered for the index, in its order; they are given up as they go.
   void Merge(DocketIndexId id, const std::function<void(const IndexKey&, int32_t)>& out);
+  // The same one key at a time: false when the index has no more (or was not chosen).
+  bool Next(DocketIndexId id, KeySorter::Item& item);
 
  private:
   std::array<std::unique_ptr<KeySorter>, 4> sorters_;

@@ -36,6 +36,10 @@ Files& Posix() {
 }
 }  // namespace
 
+std::string OwnScratchName(const std::string& base) {
+  return base + "." + std::to_string(::getpid());
+}
+
 Files& TheFiles() {
   return gFiles ? *gFiles : Posix();
 }

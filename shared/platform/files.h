@@ -55,6 +55,9 @@ class Files {
 };
 
 Files& TheFiles();
+// A name for a scratch file of this program beside the docket that no other program
+// running at the same time uses: the base name with the process number after it.
+std::string OwnScratchName(const std::string& base);
 // nullptr puts the real file system back.
 void SetFiles(Files* files);
 

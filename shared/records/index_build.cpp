@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <queue>
 
 #include "shared/records/access.h"
 #include "shared/records/records_internal.h"
@@ -21,9 +20,10 @@ int Order(const KeySorter::Item& a, const KeySorter::Item& b) {
 bool Same(const KeySorter::Item& a, const KeySorter::Item& b, bool duplicates) {
   return a.key == b.key && (!duplicates || a.record == b.record);
 }
+}  // namespace
 
 // One sorted run read back from the scratch file in pieces.
-class RunReader {
+class KeySorter::RunReader {
  public:
   RunReader(DataFile& scratch, int64_t offset, int64_t count, size_t itemBytes, int keyLength)
       : scratch_(scratch),
@@ -66,12 +66,13 @@ class RunReader {
   std::vector<uint8_t> buffer_;
   size_t pos_ = 0, filled_ = 0;
 };
-}  // namespace
 
-KeySorter::KeySorter(int keyLength, bool duplicates, std::string scratchName, size_t budgetBytes)
+KeySorter::KeySorter(int keyLength, bool duplicates, std::string scratchName, size_t budgetBytes,
+                     bool mayStayInMemory)
     : keyLength_(std::clamp(keyLength, 1, kMaxKeyLen)),
       duplicates_(duplicates),
-      runLimit_(std::max<size_t>(budgetBytes / sizeof(Item), 64)) {
+      runLimit_(std::max<size_t>(budgetBytes / sizeof(Item), 64)),
+      mayStayInMemory_(mayStayInMemory) {
   scratch_.name = std::move(scratchName);
 }
 
@@ -89,7 +90,7 @@ void KeySorter::CloseScratch() {
 }
 
 void KeySorter::Add(const IndexKey& key, int32_t record) {
-  if (run_.size() >= runLimit_) Spill();
+  if (run_.size() >= runLimit_ && !inMemory_) Spill();
   if (run_.capacity() == 0) run_.reserve(std::min<size_t>(runLimit_, 4096));
   Item& item = run_.emplace_back();
   item.key = key;
@@ -102,8 +103,12 @@ void KeySorter::Spill() {
   std::sort(run_.begin(), run_.end(), [](const Item& a, const Item& b) { return Order(a, b) < 0; });
   if (!scratch_.open) {
     RoutineScope scope("SortKeys");
-    AccessStatus =
-        static_cast<int16_t>(TheFiles().Open(scratch_.name, OpenMode::Create, scratch_.handle));
+    const int rc = TheFiles().Open(scratch_.name, OpenMode::Create, scratch_.handle);
+    if (rc != 0 && mayStayInMemory_ && runs_.empty()) {
+      inMemory_ = true;
+      return;
+    }
+    AccessStatus = static_cast<int16_t>(rc);
     CheckStatus(scratch_, 0);
     scratch_.open = true;
     RegisterOpen(scratch_);
@@ -135,51 +140,81 @@ void KeySorter::Spill() {
   run_.clear();
 }
 
-void KeySorter::Merge(const std::function<void(const IndexKey&, int32_t)>& out) {
-  Item previous;
-  bool any = false;
-  auto give = [&](const Item& item) {
-    if (any && Same(previous, item, duplicates_)) return;
-    previous = item;
-    any = true;
-    out(item.key, item.record);
-  };
+namespace {
+// Heap order of the run heads: the earliest item on top, the earlier run among equals.
+bool LaterHead(const KeySorter::Item& a, size_t runA, const KeySorter::Item& b, size_t runB) {
+  const int c = Order(a, b);
+  return c != 0 ? c > 0 : runA > runB;
+}
+}  // namespace
+
+void KeySorter::StartMerge() {
+  merging_ = true;
+  anyGiven_ = false;
+  memoryAt_ = 0;
   if (runs_.empty()) {
-    // Everything fits in memory: one sort, no scratch file.
+    // Everything is in memory: one sort, no scratch file.
     std::sort(run_.begin(), run_.end(),
               [](const Item& a, const Item& b) { return Order(a, b) < 0; });
-    for (const Item& item : run_) give(item);
-    run_.clear();
-    run_.shrink_to_fit();
     return;
   }
   if (!run_.empty()) Spill();
+  run_.clear();
   run_.shrink_to_fit();
-  std::vector<RunReader> readers;
-  readers.reserve(runs_.size());
+  readers_.reserve(runs_.size());
   for (const Run& r : runs_)
-    readers.emplace_back(scratch_, r.offset, r.count, ItemBytes(), keyLength_);
-  struct Head {
-    Item item;
-    size_t run;
-  };
-  auto later = [](const Head& a, const Head& b) {
-    const int c = Order(a.item, b.item);
-    return c != 0 ? c > 0 : a.run > b.run;
-  };
-  std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
-  for (size_t i = 0; i < readers.size(); ++i) {
+    readers_.emplace_back(scratch_, r.offset, r.count, ItemBytes(), keyLength_);
+  auto later = [](const Head& a, const Head& b) { return LaterHead(a.item, a.run, b.item, b.run); };
+  for (size_t i = 0; i < readers_.size(); ++i) {
     Head h{{}, i};
-    if (readers[i].Next(h.item)) heads.push(h);
+    if (readers_[i].Next(h.item)) {
+      heads_.push_back(h);
+      std::push_heap(heads_.begin(), heads_.end(), later);
+    }
   }
-  while (!heads.empty()) {
-    Head h = heads.top();
-    heads.pop();
-    give(h.item);
-    if (readers[h.run].Next(h.item)) heads.push(h);
+}
+
+bool KeySorter::NextUnique(Item& item) {
+  if (runs_.empty()) {
+    if (memoryAt_ == run_.size()) return false;
+    item = run_[memoryAt_++];
+    return true;
   }
+  if (heads_.empty()) return false;
+  auto later = [](const Head& a, const Head& b) { return LaterHead(a.item, a.run, b.item, b.run); };
+  std::pop_heap(heads_.begin(), heads_.end(), later);
+  Head& h = heads_.back();
+  item = h.item;
+  if (readers_[h.run].Next(h.item))
+    std::push_heap(heads_.begin(), heads_.end(), later);
+  else
+    heads_.pop_back();
+  return true;
+}
+
+bool KeySorter::Next(Item& item) {
+  if (!merging_) StartMerge();
+  while (NextUnique(item)) {
+    if (anyGiven_ && Same(previous_, item, duplicates_)) continue;
+    previous_ = item;
+    anyGiven_ = true;
+    return true;
+  }
+  // Through: the sorter is empty again.
+  merging_ = false;
+  run_.clear();
+  run_.shrink_to_fit();
+  readers_.clear();
+  heads_.clear();
   runs_.clear();
+  inMemory_ = false;
   CloseScratch();
+  return false;
+}
+
+void KeySorter::Merge(const std::function<void(const IndexKey&, int32_t)>& out) {
+  Item item;
+  while (Next(item)) out(item.key, item.record);
 }
 
 IndexBuilder::IndexBuilder(IndexFile& ix)

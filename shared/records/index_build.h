@@ -20,28 +20,40 @@ inline constexpr size_t kDefaultSortBudget = size_t{4} << 20;
 // Gathers (key, record) pairs in any order and gives them back in index order. Keys are
 // cut to the key length. Equal pairs come back once; without duplicates, equal keys once
 // (the lowest record number). Runs that outgrow the budget go to a scratch file of the
-// given name in the current directory, which is erased again; a failure there is fatal.
+// given name in the current directory, which is erased again; a failure there is fatal,
+// unless the sorter may stay in memory: then a scratch file that cannot be made (a
+// read-only share) keeps every pair in memory instead.
 class KeySorter {
  public:
   KeySorter(int keyLength, bool duplicates, std::string scratchName,
-            size_t budgetBytes = kDefaultSortBudget);
+            size_t budgetBytes = kDefaultSortBudget, bool mayStayInMemory = false);
   ~KeySorter();
   KeySorter(const KeySorter&) = delete;
   KeySorter& operator=(const KeySorter&) = delete;
-
-  void Add(const IndexKey& key, int32_t record);
-  // Calls out for each pair in order; the sorter is empty afterwards.
-  void Merge(const std::function<void(const IndexKey&, int32_t)>& out);
-  int KeyLength() const { return keyLength_; }
-  bool Duplicates() const { return duplicates_; }
 
   struct Item {
     IndexKey key;
     int32_t record = 0;
   };
 
+  void Add(const IndexKey& key, int32_t record);
+  // Calls out for each pair in order; the sorter is empty afterwards.
+  void Merge(const std::function<void(const IndexKey&, int32_t)>& out);
+  // The same order one pair at a time: the next pair, false when there are no more (the
+  // sorter is empty then). No Add once the first pair was taken.
+  bool Next(Item& item);
+  int KeyLength() const { return keyLength_; }
+  bool Duplicates() const { return duplicates_; }
+
  private:
+  class RunReader;
+  struct Head {
+    Item item;
+    size_t run;
+  };
   void Spill();
+  void StartMerge();
+  bool NextUnique(Item& item);
   void CloseScratch();
   size_t ItemBytes() const { return static_cast<size_t>(keyLength_) + 5; }
 
@@ -56,6 +68,15 @@ class KeySorter {
   std::vector<Run> runs_;
   DataFile scratch_;  // named for the fatal report; written through its handle
   int64_t scratchEnd_ = 0;
+  bool mayStayInMemory_;
+  bool inMemory_ = false;  // the scratch file could not be made
+  // While merging: the runs read back, the head item of each, the in-memory position.
+  bool merging_ = false;
+  std::vector<RunReader> readers_;
+  std::vector<Head> heads_;  // a heap, the earliest item on top
+  size_t memoryAt_ = 0;
+  bool anyGiven_ = false;
+  Item previous_;
 };
 
 // Fills an open, empty index from entries that come in index order. Every page is full

@@ -16,10 +16,13 @@ struct Scan {
   int keyLength;
   bool duplicates;
   int32_t recordCount;
-  std::unordered_set<int32_t> free, seen;
+  // The pages met so far, on the free chain or reached from the root.
+  std::unordered_set<int32_t> pages;
   std::vector<uint8_t> image;
   int leafDepth = -1;
-  std::vector<IndexEntry>& out;
+  const std::function<void(const IndexEntry&)>& visit;
+  bool anyEntry = false;
+  IndexEntry last;
 
   bool Read(int32_t r) {
     size_t got = 0;
@@ -29,13 +32,12 @@ struct Scan {
   }
 
   bool InOrder(const IndexItem& item) {
-    if (out.empty()) return true;
-    return CompareKeys(out.back().key, out.back().record, item, duplicates) < 0;
+    if (!anyEntry) return true;
+    return CompareKeys(last.key, last.record, item, duplicates) < 0;
   }
 
   bool Walk(int32_t p, int depth, bool root) {
-    if (depth > kMaxTreeDepth || p < 1 || p >= recordCount || free.count(p) ||
-        !seen.insert(p).second || !Read(p))
+    if (depth > kMaxTreeDepth || p < 1 || p >= recordCount || !pages.insert(p).second || !Read(p))
       return false;
     IndexPage page;
     if (!DecodePage(image.data(), keyLength, page)) return false;
@@ -50,7 +52,10 @@ struct Scan {
     for (int i = 1; i <= page.ItemCount; ++i) {
       const IndexItem& item = page.Item(i);
       if (!InOrder(item)) return false;
-      out.push_back({item.Key, item.RecordRef});
+      last.key = item.Key;
+      last.record = item.RecordRef;
+      anyEntry = true;
+      visit(last);
       if (!leaf && !Walk(item.ChildPage, depth + 1, false)) return false;
     }
     return true;
@@ -70,7 +75,7 @@ struct Scan {
     if (freeCount < 0 || freeCount > recordCount - 1) return false;
     int32_t r = head;
     for (int32_t n = 0; n < freeCount; ++n) {
-      if (r < 1 || r >= recordCount || !free.insert(r).second || !Read(r)) return false;
+      if (r < 1 || r >= recordCount || !pages.insert(r).second || !Read(r)) return false;
       r = GetLE32(image.data());
     }
     if (r != -1) return false;
@@ -80,17 +85,24 @@ struct Scan {
 }  // namespace
 
 IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
-                              std::vector<IndexEntry>& entries) {
-  entries.clear();
+                              const std::function<void(const IndexEntry&)>& visit) {
   if (keyLength < 1 || keyLength > kMaxKeyLen) return IndexScanResult::Damaged;
   Files& files = TheFiles();
   Files::Handle h = -1;
   const std::string fileName(name);
   if (!files.Exists(fileName)) return IndexScanResult::Missing;
   if (files.Open(fileName, OpenMode::ReadOnly, h) != 0) return IndexScanResult::Damaged;
-  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, {}, -1, entries};
+  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, -1, visit, false, {}};
   const bool sound = scan.Check();
   files.Close(h);
-  if (!sound) entries.clear();
   return sound ? IndexScanResult::Sound : IndexScanResult::Damaged;
+}
+
+IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
+                              std::vector<IndexEntry>& entries) {
+  entries.clear();
+  const IndexScanResult result = ScanIndexFile(name, keyLength, allowDuplicates,
+                                               [&](const IndexEntry& e) { entries.push_back(e); });
+  if (result != IndexScanResult::Sound) entries.clear();
+  return result;
 }

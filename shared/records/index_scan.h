@@ -3,6 +3,7 @@
 // page may be half way between two states.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,3 +22,7 @@ enum class IndexScanResult { Sound, Missing, Damaged };
 // a page below the minimum fill, leaves at different depths, or keys out of order.
 IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
                               std::vector<IndexEntry>& entries);
+// The same walk handing each entry to visit as it is read, holding none of them: what was
+// visited counts only when the answer is Sound (damage may show after many entries).
+IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
+                              const std::function<void(const IndexEntry&)>& visit);

@@ -505,3 +505,45 @@ TEST_F(IndexProperty, BulkBuiltIndexesAreSoundTreesWithTheirEntries) {
   }
 }
 }  // namespace
+
+namespace {
+// A sorter given little memory hands its pairs back one at a time in index order, each pair
+// once, with its runs spilled and the scratch file gone at the end. One that may stay in
+// memory, on a share it cannot write to, gives back the same pairs and writes nothing.
+TEST_F(IndexProperty, SortedPairsComeBackOneAtATimeWithOrWithoutAScratchFile) {
+  PosixFiles posix;
+  FaultyFiles faulty(posix);
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only share, kept in memory" : "runs spilled to scratch");
+    faulty.readOnlyMedium = readOnly;
+    faulty.writes = 0;
+    SetFiles(&faulty);
+    KeySorter sorter(8, true, "PROP.SRT", 16 << 10, readOnly);
+    std::set<Entry> want;
+    rng.seed(11);
+    for (int i = 0; i < 5000; ++i) {
+      const std::string key = "K" + std::to_string(rng() % 300);
+      const int32_t rec = 1 + static_cast<int32_t>(rng() % 4000);
+      sorter.Add(IndexKey(key), rec);
+      want.insert({key.substr(0, 8), rec});
+    }
+    std::vector<Entry> got;
+    KeySorter::Item item;
+    while (sorter.Next(item)) {
+      got.emplace_back(std::string(item.key.view()), item.record);
+      if (got.size() == 10) {
+        EXPECT_EQ(std::filesystem::exists("PROP.SRT"), !readOnly);
+      }
+    }
+    EXPECT_FALSE(sorter.Next(item));
+    SetFiles(nullptr);
+    EXPECT_FALSE(std::filesystem::exists("PROP.SRT"));
+    EXPECT_EQ(got, std::vector<Entry>(want.begin(), want.end()));
+    if (readOnly) {
+      EXPECT_EQ(faulty.writes, 0);
+    } else {
+      EXPECT_GT(faulty.writes, 0);
+    }
+  }
+}
+}  // namespace
