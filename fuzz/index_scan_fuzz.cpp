@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!mkdtemp(tmpl)) std::abort();
     gName = std::string(tmpl) + "/FUZZ.IX";
     // A fatal report here means the scan called sound what the manager cannot use.
-    SetExitHandler([](int) { std::abort(); });
+    SetExitHandler([](int, std::string_view) { std::abort(); });
     return true;
   }();
   (void)once;

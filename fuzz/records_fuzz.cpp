@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mem.sizeLimit = 8 << 20;  // a disk that fills up: no file beyond a few megabytes
     SetFiles(&mem);
     // The fatal report ends the program; here it ends the run instead.
-    SetExitHandler([](int code) { throw ProgramEnded(code); });
+    SetExitHandler([](int code, std::string_view notice) { throw ProgramEnded(code, notice); });
     return true;
   }();
   (void)once;

@@ -68,7 +68,7 @@ std::string WriteCalendarFile(const std::string& name, const std::string& text) 
 int RunCalendarExport(const ListerRequest& req) {
   // The only way EndProgram is reached from here is a failure of the record manager,
   // which has written DIVURIR.ERR; a script must see it.
-  SetExitHandler([](int) {
+  SetExitHandler([](int, std::string_view) {
     std::fprintf(stderr, "wxblist: the docket could not be read; see DIVURIR.ERR\n");
     std::_Exit(kCalendarFailed);
   });

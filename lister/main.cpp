@@ -4,10 +4,18 @@
 #include "lister/calendar_run.h"
 #include "lister/lister.h"
 #include "lister/options.h"
-#include "shared/listing/lister_state.h"
 #include "shared/platform/command_line.h"
 #include "shared/platform/program.h"
 #include "shared/terminal/terminal.h"
+
+namespace {
+// A failure ends the program from deep inside with a notice; by the time this runs the
+// terminal is back as it was, so the notice stays readable.
+void ShowNotice(int, std::string_view notice) {
+  if (!notice.empty())
+    std::fprintf(stderr, "wxblist: %.*s\n", static_cast<int>(notice.size()), notice.data());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   ListerRequest req;
@@ -20,17 +28,11 @@ int main(int argc, char** argv) {
   std::vector<const char*> old{argv[0]};
   for (const std::string& a : req.oldArgs) old.push_back(a.c_str());
   if (req.print) {
-    SetExitHandler([](int) {
-      if (!FailureNotice.empty()) std::fprintf(stderr, "wxblist: %s\n", FailureNotice.c_str());
-    });
+    SetExitHandler(ShowNotice);
     return PrintListUnattended(static_cast<int>(old.size()), old.data());
   }
   if (!StartTerminal()) return ExitCode::kNoTerminal;
-  // A failure ends the program from deep inside; by the time this runs the terminal is
-  // back as it was, so the notice stays readable.
-  SetExitHandler([](int) {
-    if (!FailureNotice.empty()) std::fprintf(stderr, "wxblist: %s\n", FailureNotice.c_str());
-  });
+  SetExitHandler(ShowNotice);
   int code = RunLister(static_cast<int>(old.size()), old.data());
   StopTerminal();
   return code;

@@ -13,7 +13,6 @@ uint8_t& DaysAhead = ListerKit.daysAhead;
 ConfigRecord& ListerConfig = ListerKit.config;
 std::string& PageEndCode = ListerKit.pageEndCode;
 std::string& FormFeedText = ListerKit.formFeedText;
-std::string& FailureNotice = ListerKit.failureNotice;
 
 namespace {
 // Large enough that a report goes out in a few writes, small enough that a printer
@@ -29,8 +28,7 @@ void Send(std::string_view bytes) {
 }  // namespace
 
 void EndWithFailure(int code, std::string_view notice) {
-  FailureNotice = notice;
-  EndProgram(code);
+  EndProgram(code, notice);
 }
 
 const ReportOutput& ReportPrinter() {

@@ -1,7 +1,7 @@
 // The listing's program-wide values, kept together in one object with one reset: the
 // lister's day count, the configuration the report takes its printer texts from (the
-// lister's as read, or the desk's), those texts, the notice of a failure, and the report
-// output with what it keeps back or gathers.
+// lister's as read, or the desk's), those texts, and the report output with what it
+// keeps back or gathers.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,8 +34,6 @@ struct ListerKitState {
   // Sent as a line at every page end, before formFeedText; built by PrinterSetup.
   std::string pageEndCode;
   std::string formFeedText;
-  // What the last EndWithFailure said (empty if nothing failed).
-  std::string failureNotice;
   // What stands for the printer: kPrinterOutput, unless a test puts its own in.
   ReportOutput printer = kPrinterOutput;
   // The destination of the report being made; nullptr: the printer.
@@ -53,10 +51,9 @@ extern uint8_t& DaysAhead;
 extern ConfigRecord& ListerConfig;
 extern std::string& PageEndCode;
 extern std::string& FormFeedText;
-extern std::string& FailureNotice;
 
-// Ends the program with a failure's code, the notice kept for the program to show once
-// the terminal is restored.
+// Ends the program with a failure's code and its notice, which the program shows once the
+// terminal is restored (EndProgram gives it to the exit handler).
 [[noreturn]] void EndWithFailure(int code, std::string_view notice);
 
 // What stands for the printer (ListerKit.printer).

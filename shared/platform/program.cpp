@@ -10,8 +10,8 @@ std::vector<std::function<void()>>& Hooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
 }
-std::function<void(int)>& Handler() {
-  static std::function<void(int)> handler;
+std::function<void(int, std::string_view)>& Handler() {
+  static std::function<void(int, std::string_view)> handler;
   return handler;
 }
 volatile std::sig_atomic_t gStopRequested = 0;
@@ -28,20 +28,20 @@ void AddExitHook(std::function<void()> hook) {
 void ClearExitHooks() {
   Hooks().clear();
 }
-void SetExitHandler(std::function<void(int)> handler) {
+void SetExitHandler(std::function<void(int, std::string_view)> handler) {
   Handler() = std::move(handler);
 }
 
-void EndProgram(int exitCode) {
+void EndProgram(int exitCode, std::string_view notice) {
   auto hooks = std::move(Hooks());
   Hooks().clear();
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
-  if (Handler()) Handler()(exitCode);
+  if (Handler()) Handler()(exitCode, notice);
   std::exit(exitCode);
 }
 
 void ThrowOnProgramEnd() {
-  SetExitHandler([](int code) { throw ProgramEnded(code); });
+  SetExitHandler([](int code, std::string_view notice) { throw ProgramEnded(code, notice); });
 }
 
 void RequestStop() {

@@ -4,8 +4,12 @@
 #pragma once
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
-[[noreturn]] void EndProgram(int exitCode);
+// A notice (a failure told in a line) goes with the ending to the exit handler, which
+// shows it once the exit hooks have put the terminal back.
+[[noreturn]] void EndProgram(int exitCode, std::string_view notice = {});
 
 // Exit codes of the three programs, so that a script can tell a failure from success and
 // one failure from another. A failure on another file (configuration, codes, help
@@ -28,13 +32,16 @@ inline constexpr int kFaultyConfig = 78;     // wxblist --print: faulty printer 
 void AddExitHook(std::function<void()> hook);
 void ClearExitHooks();
 
-// Replaces the final exit; a handler that returns is followed by std::exit.
-void SetExitHandler(std::function<void(int)> handler);
+// Replaces the final exit; a handler that returns is followed by std::exit. It is given
+// the exit code and the notice EndProgram was given (empty if none).
+void SetExitHandler(std::function<void(int exitCode, std::string_view notice)> handler);
 
 // What tests install: EndProgram throws this instead of exiting.
 struct ProgramEnded : std::runtime_error {
-  explicit ProgramEnded(int code) : std::runtime_error("program ended"), exitCode(code) {}
+  explicit ProgramEnded(int code, std::string_view why = {})
+      : std::runtime_error("program ended"), exitCode(code), notice(why) {}
   int exitCode;
+  std::string notice;  // what EndProgram was given to tell
 };
 void ThrowOnProgramEnd();
 

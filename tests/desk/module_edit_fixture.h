@@ -23,7 +23,6 @@ class ModuleTest : public DocketFilesTest {
     ResetEntryForm();
     ResetDeskShell();
     OpenDocketFilesStep();
-    HelpContext = 'T';
   }
   void TearDown() override {
     CloseDocketFiles();

@@ -142,7 +142,7 @@ TEST_F(ListerTest, ADamagedDueDateIndexIsNamedAndNothingListed) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_TRUE(Shows(screens[0], "WXBFIL.IXD is damaged. Start wxbdesk to repair it."))
         << screens[0];
-    EXPECT_EQ(FailureNotice, "WXBFIL.IXD is damaged. Start wxbdesk to repair it.");
+    EXPECT_EQ(endNotice, "WXBFIL.IXD is damaged. Start wxbdesk to repair it.");
     EXPECT_TRUE(ClientsShown(screens[0]).empty()) << screens[0];
     EXPECT_TRUE(feed.Done());
     EXPECT_TRUE(DocketMarkedOpen());  // the desk checks and repairs at its next start

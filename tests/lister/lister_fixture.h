@@ -113,12 +113,15 @@ class ListerTest : public ::testing::Test {
   }
   void MakeConfig(const ConfigRecord& rec = DefaultConfig()) { ASSERT_EQ(WriteConfigFile(rec), 0); }
 
-  // Runs wxblist with the arguments; the exit code of an orderly end, or of EndProgram.
+  // Runs wxblist with the arguments; the exit code of an orderly end, or of EndProgram
+  // (its notice kept in endNotice).
   int Run(std::vector<const char*> args = {}) {
     args.insert(args.begin(), "wxblist");
+    endNotice.clear();
     try {
       return RunLister(static_cast<int>(args.size()), args.data());
     } catch (const ProgramEnded& e) {
+      endNotice = e.notice;
       return e.exitCode;
     }
   }
@@ -135,6 +138,7 @@ class ListerTest : public ::testing::Test {
     return ss.str();
   }
 
+  std::string endNotice;  // what the last Run's EndProgram said (empty if none)
   ScriptedConsole con;
   FixedClock clock{{1990, 6, 20, 9, 30, 0, 0}};
   KeyFeed feed{con};

@@ -265,7 +265,7 @@ TEST_F(ReportTest, PrinterFailureEndsTheProgramWithItsCode) {
   MakeConfig(BlankConfig());
   setenv("WXB_PRINTER", "/dev/full", 1);
   EXPECT_EQ(PrintAll(), 101);
-  EXPECT_EQ(FailureNotice, "the printer failed (error 101); the report is not complete.");
+  EXPECT_EQ(endNotice, "the printer failed (error 101); the report is not complete.");
 }
 
 }  // namespace

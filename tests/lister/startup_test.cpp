@@ -211,7 +211,7 @@ TEST_F(ListerTest, NoPlainFileUnderAFileNameIsSaidNotWaitedOn) {
       EXPECT_EQ(code, kNotAFileCode);
       ASSERT_EQ(screens.size(), 1u);
       EXPECT_TRUE(Shows(screens[0], std::string(name) + " is not a file I can use.")) << screens[0];
-      EXPECT_EQ(FailureNotice, std::string(name) + " is not a file I can use.");
+      EXPECT_EQ(endNotice, std::string(name) + " is not a file I can use.");
       EXPECT_TRUE(pipe ? fs::is_fifo(name) : fs::is_directory(name));
       ResetAll();
       for (auto& f : fs::directory_iterator(".")) fs::remove_all(f.path());

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "shared/platform/program.h"
 
 namespace {
@@ -69,4 +73,26 @@ TEST_F(StopRequest, SecondStopWhileTheHandlerWaitsEndsAtOnce) {
   EXPECT_EQ(EndCode(ServeStopRequest), 0);
   EXPECT_EQ(calls, 2);
 }
+
+// A failure's notice goes with the ending to the exit handler, after the exit hooks (the
+// terminal's restore), so that a program can show it on the restored terminal.
+TEST(ProgramEnd, TheNoticeReachesTheExitHandlerAfterTheExitHooks) {
+  std::vector<std::string> events;
+  AddExitHook([&] { events.push_back("hook"); });
+  SetExitHandler([&](int code, std::string_view notice) {
+    events.push_back("handler " + std::to_string(code) + ": " + std::string(notice));
+    throw ProgramEnded(code, notice);
+  });
+  std::string caught;
+  try {
+    EndProgram(101, "the printer failed (error 101)");
+  } catch (const ProgramEnded& e) {
+    caught = e.notice;
+  }
+  ThrowOnProgramEnd();
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"hook", "handler 101: the printer failed (error 101)"}));
+  EXPECT_EQ(caught, "the printer failed (error 101)");
+}
+
 }  // namespace

@@ -17,7 +17,6 @@ class EntryFormTest : public DocketFilesTest {
   void SetUp() override {
     DocketFilesTest::SetUp();
     ResetEntryForm();
-    HelpContext = 'T';
   }
   void TearDown() override {
     ResetEntryForm();

@@ -127,14 +127,16 @@ TEST_F(ListRecordsTest, AFailedWriteIntoTheListingFileEndsTheProgramWithItsCode)
   SetFiles(&faulty);
   Range("", "").Type("D").Type("report.txt").Enter();
   int code = 0;
+  std::string notice;
   try {
     ListRecordsModule();
   } catch (const ProgramEnded& e) {
     code = e.exitCode;
+    notice = e.notice;
   }
   SetFiles(nullptr);
   EXPECT_EQ(code, 101);
-  EXPECT_EQ(FailureNotice, "the listing file failed (error 101); the report is not complete.");
+  EXPECT_EQ(notice, "the listing file failed (error 101); the report is not complete.");
 }
 
 // A long report goes out in a few large writes, every entry in it once and in order,
