@@ -11,10 +11,10 @@
 #include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kConflictWindow = 20;
 constexpr uint8_t kConflictContext = 'E';
 
 void Line(int row, std::string_view label, std::string_view value) {
@@ -64,8 +64,8 @@ ConflictChoice AskAboutConflict(HeldEntryState state, const DocketEntry& theirs,
   const CharSet keys = CharSet::Of("GHK").Add(storeLetter).Add(KeyCode::F1).Add(KeyCode::Esc);
   uint8_t key = 0;
   while (true) {
-    DefineWindow(kConflictWindow, 3, 4, 78, 21, kSingleFrame, 1, 14);
-    OpenWindow(kConflictWindow);
+    DefineWindow(WindowSlot::kEntryConflict, 3, 4, 78, 21, kSingleFrame, 1, 14);
+    OpenWindow(WindowSlot::kEntryConflict);
     SetColors(15, 1);
     Crt::WriteAt(3, 2, kEntryChangedText);
     if (gone)

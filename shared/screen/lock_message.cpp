@@ -8,13 +8,13 @@
 #include "shared/platform/docket_lock.h"
 #include "shared/platform/keys.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kWaitWindow = 21;
-constexpr int kWaitHelpPage = 70;  // The Docket Is Busy
-constexpr int kSingleFrame = 1;
 constexpr int kTextWidth = 66;
 
 bool gBoxOpen = false;
@@ -62,8 +62,8 @@ void OpenWaitBox(const std::string& busy) {
   lines.push_back(all.substr(all.size() - DocketWaitScreenText("").size() + 1));
   const int rows = static_cast<int>(lines.size());
   const int top = 9;
-  DefineWindow(kWaitWindow, 5, top, 76, top + rows + 5, kSingleFrame, 1, 14);
-  OpenWindow(kWaitWindow);
+  DefineWindow(WindowSlot::kDocketWait, 5, top, 76, top + rows + 5, kSingleFrame, 1, 14);
+  OpenWindow(WindowSlot::kDocketWait);
   SetColors(15, 1);
   for (int i = 0; i < rows; ++i) Crt::WriteAt(4, 2 + i, lines[static_cast<size_t>(i)]);
   const struct {
@@ -102,7 +102,7 @@ bool ShowDocketWait(const std::string& busy) {
     if (ch == 0) {
       const uint8_t scan = Con().KeyPressed() ? Con().ReadKey() : 0;
       if (scan == Scan::F1) {
-        CallHelp(kWaitHelpPage);
+        CallHelp(HelpPage::kDocketBusy);
         Con().Present();
       }
       continue;
