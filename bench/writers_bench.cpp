@@ -1,7 +1,7 @@
 // Changes per second with 1, 2, 4 and 8 writer processes on one docket folder, each
 // change as a program on a shared docket makes it: the docket's write lock taken for the
-// change alone, the marker of an unfinished change, the files opened, one entry added,
-// everything on the disk, marker removed, lock let go. The reference, measured in the same
+// change alone, the marker of an unfinished change, one entry added, everything on the
+// disk, marker removed, lock let go. The reference, measured in the same
 // run on the same changes by as many processes: SQLite in WAL mode at synchronous=FULL,
 // one transaction per change (BEGIN IMMEDIATE: the writers queue on its write lock).
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/docket_lock.h"
 #include "shared/records/access.h"
 #include "shared/records/record_manager.h"
@@ -49,23 +50,33 @@ std::string Scratch() {
   return mkdtemp(tmpl);
 }
 
-// One change of a writer process: 0, or the step that failed.
+// One change of a writer process as the programs make it on a shared docket: the
+// library's change span takes the write lock (reading the files anew where another
+// writer changed them), makes the marker, and at its end puts everything on the disk,
+// removes the marker and lets the lock go. 0, or the step that failed.
 int DocketChange(int writer, int i) {
-  while (!LockDocket(DocketLockMode::Exclusive, "bench", kDocketDataName)) {
-    if (DocketLockRefused() != DocketLockRefusal::InUse) return 1;
-    ::usleep(100);
-  }
-  if (MarkDocketOpen() != 0) return 2;
-  InitRecordManager();
-  if (!OpenDocketFiles()) return 3;
+  ::DocketChange change;
   const DocketEntry e = EntryNumber(writer, i);
   int32_t r = 0;
   AddRec(DocketFile, r, EncodeDocketEntry(e).data());
   if (!AccessOk) return 4;
   AddKeysOfEntry(r, e);
+  return 0;
+}
+
+// A writer process: shares the docket from the start, as the desk does after its first
+// look.
+int DocketWriter(int writer) {
+  InitRecordManager();
+  StartDocketSharing("bench");
+  // Queued behind seven others a change may wait longer than a moment: a person at the
+  // desk would keep waiting in the box, and so does the writer.
+  SetDocketWaitHook([](const std::string&) { return true; });
+  if (!OpenDocketFiles()) return 3;
+  for (int i = 0; i < kChangesPerWriter; ++i)
+    if (int rc = DocketChange(writer, i)) return 10 + rc;
   CloseDocketFiles();
-  MarkDocketClosed();
-  UnlockDocket();
+  StopDocketSharing();
   return 0;
 }
 
@@ -119,7 +130,10 @@ double RunWriters(int writers, Work work) {
   for (pid_t pid : pids) {
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "writer %d ended with status %d\n", static_cast<int>(pid), status);
+      ok = false;
+    }
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return ok ? s : -1;
@@ -136,11 +150,7 @@ void Docket(benchmark::State& state) {
     CreateDocketFiles('B');
     CloseDocketFiles();
     ResetRecordManager();
-    seconds = RunWriters(writers, [](int w) {
-      for (int i = 0; i < kChangesPerWriter; ++i)
-        if (int rc = DocketChange(w, i)) return 10 + rc;
-      return 0;
-    });
+    seconds = RunWriters(writers, DocketWriter);
     if (seconds < 0) state.SkipWithError("a writer failed");
     // Every change is there: a figure of lost changes would mean nothing.
     InitRecordManager();
