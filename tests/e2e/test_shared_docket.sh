@@ -3,6 +3,7 @@
 # runs a Clean-Up, a second desk program and the lister each show a box naming the job
 # and who runs it, and wait; F1 shows the box's help page, Esc gives up (exit code 69,
 # in use). The lister without a terminal (--print) says so on standard error and waits.
+# A desk that keeps waiting gets in once the Clean-Up is over.
 set -euo pipefail
 
 bin="$(cd "${1:?usage: test_shared_docket.sh <build>/bin}" && pwd)"
@@ -60,8 +61,17 @@ set -e
 grep -Eq -- "^wxblist: $busy Waiting… \(at most 600 seconds\)$" "$work/print.err" ||
   fail "wxblist --print said: $(cat "$work/print.err")"
 
-pane=first
+# A desk that waits gets in as soon as the Clean-Up is over, its box gone.
+pane=third
+run_in third "$desk"
+wait_for "$busy" || give_up "the third desk did not wait for the Clean-Up"
 tm send-keys -t first Enter
+wait_for "Select a letter" || give_up "the waiting desk did not get in after the Clean-Up"
+screen | grep -q "Esc to give up" && fail "the waiting box stayed on the screen"
+keys_at "Select a letter" q
+wait_for "third-ended" || give_up "the third desk did not end"
+
+pane=first
 keys_at "Take off the entries due before a date" q
 keys_at "Utilities Menu" q
 keys_at "Main Menu" q
