@@ -49,7 +49,7 @@ inline constexpr int kDueDateComputation = 18;
 // 19
 inline constexpr int kSystemMaintenanceMenu = 19;
 // 20
-inline constexpr int kEntryConflict = 20;
+inline constexpr int kEntryChanged = 20;
 // 21: over whatever a program shows while it waits for the docket
 inline constexpr int kDocketWait = 21;
 // 22
