@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "lister/lister.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/calendar_export.h"
@@ -72,6 +73,7 @@ int RunCalendarExport(const ListerRequest& req) {
     std::_Exit(kCalendarFailed);
   });
   InitRecordManager();
+  InstallUnattendedDocketWait();
   if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     const std::string holder = DocketLockHolder();
     return Fail(DocketLockRefusalText() + (holder.empty() ? "" : " " + holder));

@@ -1,5 +1,6 @@
 #include "lister/lister.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -206,8 +207,38 @@ class UnattendedConsole : public Console {
 
 }  // namespace
 
+namespace {
+int gWaitLimitMs = kUnattendedWaitSeconds * 1000;
+
+bool WaitUnattended(const std::string& busy) {
+  static bool waiting = false;
+  static std::chrono::steady_clock::time_point since;
+  if (busy.empty()) {  // the wait is over
+    waiting = false;
+    return false;
+  }
+  if (!waiting) {
+    waiting = true;
+    since = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "wxblist: %s Waiting\u2026 (at most %d seconds)\n", busy.c_str(),
+                 (gWaitLimitMs + 999) / 1000);
+  }
+  return std::chrono::steady_clock::now() - since < std::chrono::milliseconds(gWaitLimitMs);
+}
+}  // namespace
+
+void InstallUnattendedDocketWait() {
+  SetDocketWaitHook(WaitUnattended);
+}
+
+void SetUnattendedWaitLimit(int milliseconds) {
+  gWaitLimitMs = milliseconds;
+}
+
 int RunLister(int argc, const char* const* argv) {
   gUnattended = false;
+  // A long job of another program is waited for in a box, Esc giving up.
+  InstallDocketWaitBox();
   SetFatalReportScreen(ShowFatalBox);
   InitRecordManager();
   TakeOptions(argc, argv);
@@ -261,6 +292,7 @@ int PrintListUnattended(int argc, const char* const* argv) {
       });
   InitRecordManager();
   TakeOptions(argc, argv);
+  InstallUnattendedDocketWait();
   if (int code = OpenDocketForListing(); code >= 0) return code;
 
   // A missing configuration is not made here (nobody to ask): the report goes out

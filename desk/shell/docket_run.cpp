@@ -240,7 +240,9 @@ void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
 }  // namespace
 
 bool ClaimDocket() {
-  // One look at the lock: a program that cannot have the docket now is told so at once.
+  // A long job of another program (or a change that waits on its user) is waited for in
+  // a box, Esc giving up; anything else that keeps the docket is told at once.
+  InstallDocketWaitBox();
   if (!LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) {
     ShowDocketLockRefusal();
     return false;

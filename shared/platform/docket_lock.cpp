@@ -400,9 +400,12 @@ bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
   if (gLockFd >= 0) return true;
   // Another program's change is over in a moment and is waited for; one that takes
   // longer than that (a long job, or a change waiting on its user) is waited for while
-  // the hook wants to, and without a hook the program is turned away.
+  // the hook wants to, and without a hook the program is turned away. A hook that was
+  // asked is told once more, with an empty text, when the wait is over.
   const auto start = std::chrono::steady_clock::now();
   Turn turn;
+  bool asked = false;
+  bool locked = false;
   for (;;) {
     const auto waited = std::chrono::steady_clock::now() - start;
     if (waited >= std::chrono::milliseconds(kTurnAfterMs)) turn.Take();
@@ -410,21 +413,27 @@ bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
       ::usleep(1000);
       continue;
     }
-    if (LockDocketOnce(mode, program, guard)) return true;
-    if (gRefusal != DocketLockRefusal::InUse) return false;
+    if (LockDocketOnce(mode, program, guard)) {
+      locked = true;
+      break;
+    }
+    if (gRefusal != DocketLockRefusal::InUse) break;
     const auto quiet = std::chrono::milliseconds(gHolderOnAChange ? kChangeWaitMs : kOtherWaitMs);
     if (!gHolderOnAJob && waited < quiet) {
       ::usleep(1000);
       continue;
     }
     if (!gWaitHook) {
-      if (!gHolderOnAChange || waited >= std::chrono::milliseconds(kChangeGiveUpMs)) return false;
+      if (!gHolderOnAChange || waited >= std::chrono::milliseconds(kChangeGiveUpMs)) break;
       ::usleep(1000);
       continue;
     }
-    if (!gWaitHook(gHolder)) return false;
+    asked = true;
+    if (!gWaitHook(gHolder)) break;
     ::usleep(100 * 1000);
   }
+  if (asked && gWaitHook) gWaitHook(std::string());  // the wait is over
+  return locked;
 }
 
 bool DocketLocked() {
