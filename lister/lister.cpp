@@ -77,9 +77,7 @@ bool gUnattended = false;
 
 bool OpenListerFiles() {
   // Damage the record manager would stop at half way through the list.
-  const RecordFileState data = CheckRecordFile(kDocketDataName, kDocketEntrySize);
-  if (data == RecordFileState::BadHeader || data == RecordFileState::BadChain ||
-      data == RecordFileState::ShortHeader)
+  if (HeaderUntrusted(CheckRecordFile(kDocketDataName, kDocketEntrySize)))
     EndDamaged(kDocketDataName);
   // The lister only reads: a docket on a read-only share, or one the user may only read,
   // lists as any other.

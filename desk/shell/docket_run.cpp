@@ -125,11 +125,6 @@ bool RebuildDamagedHeader(RecordFileState state, std::string& savedIn, DocketHea
   return true;
 }
 
-bool DataFileDamaged(RecordFileState state) {
-  return state == RecordFileState::ShortHeader || state == RecordFileState::BadHeader ||
-         state == RecordFileState::BadChain;
-}
-
 void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
   // A missing data file is OpenDocketFilesStep's to answer.
   if (!TheFiles().Exists(kDocketDataName)) return;
@@ -301,7 +296,7 @@ void BeginDocketRun() {
   // record), inside this first change; the whole check only where a change was left
   // unfinished (done above, when the marker was found).
   const RecordFileState state = CheckRecordFile(kDocketDataName, kDocketEntrySize);
-  if (DataFileDamaged(state)) CheckAfterEarlierRun(false, state);
+  if (HeaderUntrusted(state)) CheckAfterEarlierRun(false, state);
   EndDocketChange();
 }
 
