@@ -6,6 +6,7 @@
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
@@ -38,7 +39,7 @@ constexpr MenuItem kAddItems[] = {
 constexpr MenuDescription kAddMenu{.setGround = true,
                                    .groundFg = 10,
                                    .clear = true,
-                                   .helpContext = 'T',
+                                   .helpContext = HelpTopic::kMenu,
                                    .windowSlot = 4,
                                    .window = {24, 4, 56, 21, 2, 4, 1},
                                    .before = kAddTexts,
@@ -80,7 +81,7 @@ constexpr MenuItem kAutoChainItems[] = {
 constexpr MenuDescription kAutoChainMenu{.setGround = true,
                                          .groundFg = 10,
                                          .clear = true,
-                                         .helpContext = 'T',
+                                         .helpContext = HelpTopic::kMenu,
                                          .windowSlot = 14,
                                          .window = {2, 1, 42, 13, 2, 1, 14},
                                          .before = kAutoChainTexts,
