@@ -56,7 +56,7 @@ bool gUnattended = false;
     MessageBox(NotAFileText(name));
     SetCursor(true);
   }
-  EndWithFailure(kNotAFileCode, NotAFileText(name));
+  EndWithFailure(kDosNotAFile, NotAFileText(name));
 }
 
 // The due-date index does not hold exactly the keys of the entries, or the data file's
@@ -83,7 +83,7 @@ bool OpenListerFiles() {
   // lists as any other.
   OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) {
-    if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
+    if (AccessStatus == kDosNotAFile) EndNotAFile(kDocketDataName);
     return false;
   }
   // Every entry the list walks to is proved first: keys in order, each naming a live
@@ -94,7 +94,7 @@ bool OpenListerFiles() {
   if (AccessOk) return true;
   const int16_t status = AccessStatus;
   CloseFile(DocketFile);
-  if (status == kNotAFileCode) EndNotAFile(kDueDateIndexName);
+  if (status == kDosNotAFile) EndNotAFile(kDueDateIndexName);
   AccessStatus = status;  // for the message: why the index did not open
   return false;
 }
@@ -112,7 +112,7 @@ bool ReadConfiguration() {
     }
     // Only a missing file is offered for creation; anything else would replace a file
     // that is there but unreadable.
-    if (code == kNotAFileCode) EndNotAFile(kConfigFileName);
+    if (code == kDosNotAFile) EndNotAFile(kConfigFileName);
     if (code != kFileNotFound)
       EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
     uint8_t key = 0;
@@ -299,7 +299,7 @@ int PrintListUnattended(int argc, const char* const* argv) {
   if (int code = ReadConfigFile(rec); code == 0) {
     ListerConfig = rec;
     DateSeparator = ListerConfig.Item(Cfg::DateSeparator).view();
-  } else if (code == kNotAFileCode) {
+  } else if (code == kDosNotAFile) {
     EndNotAFile(kConfigFileName);
   } else if (code != kFileNotFound) {
     EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");

@@ -287,9 +287,10 @@ void BeginDocketRun() {
   // unfinished, and the proof that the marker can be written here.
   if (int rc = BeginDocketChange()) {
     // Access denied: a read-only share or a user with read rights only.
-    MessageBox(rc == 5 ? std::string("I can only read this docket (error 5). I quit.")
-                       : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
-                             std::to_string(rc) + "). I quit.");
+    MessageBox(rc == kDosAccessDenied
+                   ? std::string("I can only read this docket (error 5). I quit.")
+                   : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
+                         std::to_string(rc) + "). I quit.");
     EndProgram(ExitCode::kCannotWrite);
   }
   // The data file's header and free chain are looked at every time (a read per deleted

@@ -47,7 +47,7 @@ ChainForms ReadChainForms() {
   for (int64_t at = 0; rc == 0 && at + kSize <= size; at += kSize) {
     size_t got = 0;
     rc = fs.Read(h, at, bytes, sizeof bytes, got);
-    if (rc == 0 && got != sizeof bytes) rc = 100;
+    if (rc == 0 && got != sizeof bytes) rc = kDosDiskRead;
     if (rc != 0) break;
     ChainForm form;
     out.Repaired += form.Decode(bytes);

@@ -254,14 +254,14 @@ int OpenLockFile(DocketLockMode mode) {
     const int err = errno;
     struct stat st {};
     if (::stat(kDocketLockName, &st) == 0 && !S_ISREG(st.st_mode))
-      Refuse(DocketLockRefusal::NotAFile, kNotAFileCode);
+      Refuse(DocketLockRefusal::NotAFile, kDosNotAFile);
     else
       Refuse(DocketLockRefusal::CannotOpen, DosCodeFromErrno(err, true));
     return -1;
   }
   if (!IsPlainFile(fd)) {
     ::close(fd);
-    Refuse(DocketLockRefusal::NotAFile, kNotAFileCode);
+    Refuse(DocketLockRefusal::NotAFile, kDosNotAFile);
     return -1;
   }
   return fd;
