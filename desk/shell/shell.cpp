@@ -1,6 +1,7 @@
 #include "desk/shell/shell.h"
 
 #include "desk/codes/codes.h"
+#include "desk/forms/menu.h"
 #include "desk/forms/menu_key.h"
 #include "desk/modules/modules.h"
 #include "desk/shell/docket_run.h"
@@ -32,8 +33,29 @@ constexpr ModuleTable kBuiltInModules{DisplaySetupStep,       PreInitStep,
                                       RebuildCodeFiles};
 ModuleTable gModules = kBuiltInModules;
 
-constexpr int kMainHelpPage = 1;
-const CharSet kMainAccepted = CharSet{KeyCode::F1} + CharSet::Of("AEHLQSU");
+constexpr MenuText kMainTitle[] = {{36, 9, MenuInk::kPair, 10, 0, "Main Menu"}};
+constexpr MenuItem kMainItems[] = {
+    {35, 12, 'A', "Add records", MenuDoes::kRun, AddMenu},
+    {35, 14, 'E', "Edit/See records", MenuDoes::kRun, EditMenu},
+    {35, 16, 'L', "List records", MenuDoes::kRun, [] { gModules.listRecords(); }},
+    {24, 19, 'Q', "Quit", MenuDoes::kQuit, nullptr},
+    {35, 19, 'U', "Utilities", MenuDoes::kRun, Utilities},
+    {50, 19, 'H', "Help", MenuDoes::kHelp, nullptr},
+};
+constexpr MenuText kMainFoot[] = {
+    {33, 22, MenuInk::kText, 14, 0, "Select a letter"},
+    {21, 25, MenuInk::kText, 3, 0, "F1 or H for help  --  Q to quit"}};
+// Drawn on the banner's screen as the last module left its colours; S only draws it again.
+constexpr MenuDescription kMainMenu{.clear = true,
+                                    .banner = true,
+                                    .before = kMainTitle,
+                                    .letterColor = 11,
+                                    .textColor = 7,
+                                    .items = kMainItems,
+                                    .after = kMainFoot,
+                                    .keeping = MenuKeeping::kMenuKeyQuit,
+                                    .quietLetters = "S",
+                                    .helpPage = 1};
 }  // namespace
 
 ModuleTable& Modules() {
@@ -43,21 +65,6 @@ ModuleTable& Modules() {
 void ResetDeskShell() {
   MenuKey = 0;
   gModules = kBuiltInModules;
-}
-
-void MainMenu() {
-  SetColors(10, 0);
-  Crt::WriteAt(36, 9, "Main Menu");
-  DrawMenuItem(35, 12, 11, 7, "Add records");
-  DrawMenuItem(35, 14, 11, 7, "Edit/See records");
-  DrawMenuItem(35, 16, 11, 7, "List records");
-  DrawMenuItem(24, 19, 11, 7, "Quit");
-  DrawMenuItem(35, 19, 11, 7, "Utilities");
-  DrawMenuItem(50, 19, 11, 7, "Help");
-  Crt::TextColor(ColorTable[14]);
-  Crt::WriteAt(33, 22, "Select a letter");
-  Crt::TextColor(ColorTable[3]);
-  Crt::WriteAt(21, 25, "F1 or H for help  --  Q to quit");
 }
 
 void DeskStartUp() {
@@ -89,32 +96,7 @@ void DeskStartUp() {
 }
 
 void MainMenuLoop() {
-  do {
-    Crt::ClrScr();
-    ShowBanner();
-    MainMenu();
-    ReadChoice(kMainAccepted, MenuKey);
-    switch (MenuKey) {
-      case 'A':
-        AddMenu();
-        break;
-      case 'E':
-        EditMenu();
-        break;
-      case 'L':
-        gModules.listRecords();
-        break;
-      case 'U':
-        Utilities();
-        break;
-      case 'H':
-      case KeyCode::F1:
-        CallHelp(kMainHelpPage);
-        break;
-      default:
-        break;  // "S" only draws the menu again
-    }
-  } while (MenuKey != 'Q');
+  RunMenu(kMainMenu);
 }
 
 void RunDesk() {

@@ -11,7 +11,6 @@
 // The steps of RunDesk, for callers that need one of them.
 void DeskStartUp();
 void MainMenuLoop();
-void MainMenu();
 
 // The shell's state back to start-up (MenuKey, the module table).
 void ResetDeskShell();
