@@ -217,7 +217,13 @@ void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_vie
   const bool due = code == "DDT";
   // Only a due date has a fixed rule; the other fields say what they mean.
   const YearRule yearRule = due ? YearRule{} : rule;
-  HelpContext = HelpTopic::kDate;
+  // F1 shows how to type a date, except on the screens made of dates (reserved dates, the
+  // clean-up cut-off, the other closed days): their own page says what the dates are for
+  // and sends the reader on to the typing.
+  const bool screenOfDates = HelpContext == HelpTopic::kReservedDates ||
+                             HelpContext == HelpTopic::kCleanUpDates ||
+                             HelpContext == HelpTopic::kClosedDays;
+  if (!screenOfDates) HelpContext = HelpTopic::kDate;
 
   const DateText start = date;
   PString<10> typed = date.empty() ? PString<10>() : PString<10>(ShortDateText(date.view()).view());

@@ -170,7 +170,7 @@ void ShowHelpPage() {
       nullptr,
       "        If you choose a printed list, you will be prompted if your",
       "     printer isn't ready.  On hitting any key, the list will be ",
-      "     printed, after which you will be returned to the Main Menu.",
+      "     printed, after which you are back where you started the list.",
       nullptr,
       "        A listing to disk proceeds like a printed report, except",
       "     that you are prompted for a filename to store the report.",

@@ -68,6 +68,10 @@ int HelpPageFor(uint8_t context) {
       return HelpPage::kDatesOnly;
     case kDate:
       return HelpPage::kTypingADate;
+    case kClosedDays:
+      return HelpPage::kClosedDays;
+    case kCalculateCount:
+      return HelpPage::kCalculateDate;
     case kPrinterCodes:
       return HelpPage::kPrinterCodes;
     case kRuleSets:

@@ -93,12 +93,14 @@ inline constexpr uint8_t kTexasServed = 'K';    // the Texas-style response's fo
 inline constexpr uint8_t kMultipleLines = 'L';  // the lines of multiple entries
 inline constexpr uint8_t kDatesOnly = 'M';      // the entry form for a date alone
 inline constexpr uint8_t kDate = 'N';           // inside the date field
+inline constexpr uint8_t kClosedDays = 'O';     // the office's other closed days
 inline constexpr uint8_t kPrinterCodes = 'P';
 inline constexpr uint8_t kRuleSets = 'R';
 inline constexpr uint8_t kSpecialSettings = 'S';
 inline constexpr uint8_t kMenu = 'T';
 inline constexpr uint8_t kServed = 'V';            // the form of a response to service
 inline constexpr uint8_t kChainForm = 'W';         // an AutoChain form's fields
+inline constexpr uint8_t kCalculateCount = 'Y';    // Calculate Date's count
 inline constexpr uint8_t kPlainDates = 'X';        // dates without the due-date check
 inline constexpr uint8_t kDatesOnlyShifted = 'Z';  // as kDatesOnly, the date at column 28
 }  // namespace HelpTopic
