@@ -13,6 +13,7 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -20,21 +21,21 @@ PString<14> DateLabel;
 
 namespace {
 void NoCodePick(DocketEntry&, uint8_t& key) {
-  key = 27;
+  key = FieldKey::Esc;
 }
 CodePickFunction codePick = LookUpCodeForEntry;
 
-const CharSet kClientExits{5, 9, 13, 17, 24, 26, 27};
-const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
+const CharSet kClientExits = kFormFieldExits + CharSet{FieldKey::F9};
+const CharSet kFieldExits = kFormFieldExits;
 
 bool DateOnlyMode() {
-  return HelpContext == 'M' || HelpContext == 'Z';
+  return HelpContext == HelpTopic::kDatesOnly || HelpContext == HelpTopic::kDatesOnlyShifted;
 }
 bool LabelledDate() {
   return DateOnlyMode() || ServedDateMode();
 }
 int DateColumn() {
-  return HelpContext == 'Z' ? 28 : 25;
+  return HelpContext == HelpTopic::kDatesOnlyShifted ? 28 : 25;
 }
 
 void ClearRowFrom(int col, int row) {
@@ -63,7 +64,8 @@ bool Visited(int field, const EntryFormOptions& opt) {
 }  // namespace
 
 bool ServedDateMode() {
-  return HelpContext == 'V' || HelpContext == 'J' || HelpContext == 'K';
+  return HelpContext == HelpTopic::kServed || HelpContext == HelpTopic::kSpecialServed ||
+         HelpContext == HelpTopic::kTexasServed;
 }
 
 void SetCodePickFunction(CodePickFunction pick) {
