@@ -50,8 +50,8 @@ std::string RightAligned(long long n, size_t width) {
 }
 
 [[noreturn]] void StopWithMissingFiles() {
-  Say(9, 12, 14, kMissingFiles);
-  Say(28, 16, 7, "Press any key to continue");
+  Say(9, 12, Color::kYellow, kMissingFiles);
+  Say(28, 16, Color::kLightGrey, "Press any key to continue");
   WaitForKey();
   EndProgram(ExitCode::kFilesMissing);
 }
@@ -67,7 +67,9 @@ std::string RightAligned(long long n, size_t width) {
 // Told on the screen of a conversion when old records held texts longer than their
 // fields or step counts out of range; they were cut to fit.
 void ReportRepairs(int x, int y, long long repaired) {
-  if (repaired > 0) Say(x, y, 12, 0, "Damaged fields cut to fit: " + std::to_string(repaired));
+  if (repaired > 0)
+    Say(x, y, Color::kLightRed, Color::kBlack,
+        "Damaged fields cut to fit: " + std::to_string(repaired));
 }
 
 // ---- files ----
@@ -185,11 +187,11 @@ void SaveOldDataFiles(const std::string& oldData) {
   if (int rc = TheFiles().Rename(oldData, OldName(kDocketDataName)); rc != 0) {
     EraseNewDocketFiles();
     Crt::ClrScr();
-    Say(9, 12, 14,
+    Say(9, 12, Color::kYellow,
         oldData + " could not be saved as " + OldName(kDocketDataName) + " (error " +
             std::to_string(rc) + ").");
-    Say(9, 13, 14, "The old data files are as they were.");
-    Say(28, 16, 7, "Press any key to continue");
+    Say(9, 13, Color::kYellow, "The old data files are as they were.");
+    Say(28, 16, Color::kLightGrey, "Press any key to continue");
     WaitForKey();
     EndProgram(rc);
   }
@@ -213,8 +215,8 @@ void StopOnNamesThatAreNoFiles() {
   for (const std::string& name : names) {
     if (!TheFiles().NotAFile(name)) continue;
     Crt::ClrScr();
-    Say(9, 12, 14, NotAFileText(name) + "  Nothing was converted.");
-    Say(28, 16, 7, "Press any key to continue");
+    Say(9, 12, Color::kYellow, NotAFileText(name) + "  Nothing was converted.");
+    Say(28, 16, Color::kLightGrey, "Press any key to continue");
     WaitForKey();
     EndProgram(kNotAFileCode);
   }
@@ -222,12 +224,12 @@ void StopOnNamesThatAreNoFiles() {
 
 // What was found, and the last chance to stop: after this key there is no way back.
 void AnnounceDataConversion(size_t oldRecordSize) {
-  Say(24, 4, 14, kTitle);
-  Say(23, 7, 11, "Old data files saved as OLDFIL.xxx.");
-  Say(20, 10, 10,
+  Say(24, 4, Color::kYellow, kTitle);
+  Say(23, 7, Color::kLightCyan, "Old data files saved as OLDFIL.xxx.");
+  Say(20, 10, Color::kLightGreen,
       std::string("I have found data files from Release ") +
           (oldRecordSize == kRelease1xSize ? "1.x" : "2.1"));
-  Say(28, 15, 15, "Press any key to convert");
+  Say(28, 15, Color::kWhite, "Press any key to convert");
   WaitForKey();
 }
 
@@ -316,11 +318,11 @@ std::string FindFileAnyCase(const std::string& name) {
 
 bool ShowWelcome() {
   Crt::ClrScr();
-  Say(24, 4, 14, kTitle);
-  Say(8, 8, 10, "This program converts files from previous Wexlarbourne releases");
-  Say(14, 10, 10, "to Release 2.2 format.  All data and configuration files");
-  Say(25, 12, 10, "should be in this subdirectory.");
-  Say(27, 20, 11, "Ready to continue? (Y/N/Esc)");
+  Say(24, 4, Color::kYellow, kTitle);
+  Say(8, 8, Color::kLightGreen, "This program converts files from previous Wexlarbourne releases");
+  Say(14, 10, Color::kLightGreen, "to Release 2.2 format.  All data and configuration files");
+  Say(25, 12, Color::kLightGreen, "should be in this subdirectory.");
+  Say(27, 20, Color::kLightCyan, "Ready to continue? (Y/N/Esc)");
   for (;;) {
     uint8_t ch = Con().ReadKey();
     if (ch == 0) {
@@ -353,7 +355,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
   const std::string oldData = FindFileAnyCase(kDocketDataName);
   AnnounceDataConversion(oldRecordSize);
   Crt::ClrScr();
-  Say(23, 2, 10, 4, " Creating New Data and Index Files ");
+  Say(23, 2, Color::kLightGreen, Color::kRed, " Creating New Data and Index Files ");
 
   RecordReader old;
   if (oldData.empty() || old.Open(oldData) != 0) {
@@ -369,9 +371,9 @@ void ConvertDocketFile(size_t oldRecordSize) {
     EraseNewDocketFiles();
     BailOut(AccessStatus != 0 ? AccessStatus : 5);
   }
-  Say(25, 4, 10, 0,
+  Say(25, 4, Color::kLightGreen, Color::kBlack,
       "Old Data:   Total Records: " + RightAligned(std::max<int64_t>(records - 1, 0), 5));
-  Say(30, 6, 14, "Working on record ");
+  Say(30, 6, Color::kYellow, "Working on record ");
 
   std::vector<uint8_t> buf(oldRecordSize);
   // The keys go into the indexes all at once when every record is across.
@@ -383,7 +385,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
   for (int64_t r = 1; r < records && stored; ++r) {
     ++count;
     if ((failure = old.Read(r, oldRecordSize, buf.data())) != 0) break;
-    Say(48, 6, 11, RightAligned(count, 3));
+    Say(48, 6, Color::kLightCyan, RightAligned(count, 3));
     if (count % 256 == 0) Con().Present();  // let the count move on a real screen
     OldDocketRecord rec;
     repaired += DecodeOldDocketRecord(buf.data(), oldRecordSize, rec);
@@ -408,51 +410,56 @@ void ConvertDocketFile(size_t oldRecordSize) {
     EraseNewDocketFiles();
     BailOut(failure != 0 ? failure : 101);
   }
-  Say(25, 8, 10, 0, "New Data:   Total Records: " + RightAligned(converted, 5));
+  Say(25, 8, Color::kLightGreen, Color::kBlack,
+      "New Data:   Total Records: " + RightAligned(converted, 5));
   // Records left out as deleted are counted, so that an empty result is never unexplained.
-  if (deleted > 0) Say(25, 10, 10, 0, "Deleted:    Total Records: " + RightAligned(deleted, 5));
+  if (deleted > 0)
+    Say(25, 10, Color::kLightGreen, Color::kBlack,
+        "Deleted:    Total Records: " + RightAligned(deleted, 5));
   ReportRepairs(26, 16, repaired);
-  Say(21, 12, 0, 7, " Data transfer successfully completed. ");
-  Say(34, 20, 30, 1, " Working... ");
+  Say(21, 12, Color::kBlack, Color::kLightGrey, " Data transfer successfully completed. ");
+  Say(34, 20, 30, Color::kBlue, " Working... ");
   Con().Present();
   CloseNewDocketFiles(true);
   old.Close();
   SaveOldDataFiles(oldData);
   PlaceNewDocketFiles();
-  Say(26, 20, 4, 3, kPressKeyBox);
+  Say(26, 20, Color::kRed, Color::kCyan, kPressKeyBox);
   WaitForKey();
-  Crt::TextColor(10);
-  Crt::TextBackground(0);
+  Crt::TextColor(Color::kLightGreen);
+  Crt::TextBackground(Color::kBlack);
 }
 
 void ReportDataRelease22() {
-  Say(20, 8, 10, "I have found data files from Release 2.2");
-  Say(23, 12, 11, "No conversion of data files needed.");
-  Say(26, 16, 14, kPressKeyBox);
+  Say(20, 8, Color::kLightGreen, "I have found data files from Release 2.2");
+  Say(23, 12, Color::kLightCyan, "No conversion of data files needed.");
+  Say(26, 16, Color::kYellow, kPressKeyBox);
   WaitForKey();
 }
 
 void FinishDocketPlacement() {
-  Say(24, 4, 14, kTitle);
-  Say(9, 8, 10, "An earlier run was stopped while it put the new data files in place.");
-  Say(17, 10, 10, "The new files are complete; finishing the job now.");
+  Say(24, 4, Color::kYellow, kTitle);
+  Say(9, 8, Color::kLightGreen,
+      "An earlier run was stopped while it put the new data files in place.");
+  Say(17, 10, Color::kLightGreen, "The new files are complete; finishing the job now.");
   PlaceNewDocketFiles();
-  Say(23, 12, 11, "Old data files saved as OLDFIL.xxx.");
-  Say(26, 16, 14, kPressKeyBox);
+  Say(23, 12, Color::kLightCyan, "Old data files saved as OLDFIL.xxx.");
+  Say(26, 16, Color::kYellow, kPressKeyBox);
   WaitForKey();
 }
 
 void ConvertConfigFile() {
   Crt::ClrScr();
-  Say(24, 4, 11, kTitle);
-  Say(14, 12, 14, "Converting customization data now.  Be right back...");
+  Say(24, 4, Color::kLightCyan, kTitle);
+  Say(14, 12, Color::kYellow, "Converting customization data now.  Be right back...");
 
   OldConfigFile old;
   const char code = DetectConfigRelease(old);
   if (code == '0')
-    Say(17, 14, 11, "No file found.  Writing new customization data.");
+    Say(17, 14, Color::kLightCyan, "No file found.  Writing new customization data.");
   else
-    Say(17, 14, 11, "  Customization file from version " + std::string(ConfigVersionText(code)));
+    Say(17, 14, Color::kLightCyan,
+        "  Customization file from version " + std::string(ConfigVersionText(code)));
   Con().Delay(2000);
 
   ConfigRecord oldRecord;
@@ -464,11 +471,11 @@ void ConvertConfigFile() {
     BailOut(rc);
   }
 
-  Say(13, 12, 10, "Your old customization data is history.  See you later.");
+  Say(13, 12, Color::kLightGreen, "Your old customization data is history.  See you later.");
   Crt::GotoXY(1, 14);
   Crt::ClrEol();
   ReportRepairs(26, 18, repaired);
-  Say(29, 16, 11, "Press any key to move along.");
+  Say(29, 16, Color::kLightCyan, "Press any key to move along.");
   WaitForKey();
   Crt::ClrScr();
 }
@@ -494,8 +501,8 @@ ChainStep DetectChainRelease() {
 
 void ConvertChainFile() {
   const std::string oldChain = FindFileAnyCase(kChainFileName);
-  Say(24, 4, 14, kTitle);
-  Say(20, 7, 11, "Old AutoChain file saved as OLDAUTO.DAT.");
+  Say(24, 4, Color::kYellow, kTitle);
+  Say(20, 7, Color::kLightCyan, "Old AutoChain file saved as OLDAUTO.DAT.");
 
   RecordReader old;
   if (int rc = old.Open(oldChain); rc != 0) {
@@ -507,7 +514,7 @@ void ConvertChainFile() {
     Crt::GotoXY(1, 9);
     BailOut(rc);
   }
-  Say(23, 12, 10, 4, " Creating New AutoChain File ");
+  Say(23, 12, Color::kLightGreen, Color::kRed, " Creating New AutoChain File ");
 
   const int64_t forms = old.Size() / static_cast<int64_t>(OldChainForm::kSize);
   uint8_t in[OldChainForm::kSize];
@@ -528,59 +535,60 @@ void ConvertChainFile() {
   if (rc != 0) {
     EraseNewChainFile();
     Crt::GotoXY(1, 14);
-    Crt::TextBackground(0);
+    Crt::TextBackground(Color::kBlack);
     BailOut(rc);
   }
 
   EraseIfPresent(kOldChainName);
   if (TheFiles().Rename(oldChain, kOldChainName) != 0) {
     EraseNewChainFile();
-    Crt::TextBackground(0);
+    Crt::TextBackground(Color::kBlack);
     Crt::ClrScr();
     StopWithMissingFiles();
   }
   if (int placed = PutInPlace(kNewChainName, kChainFileName); placed != 0) BailOut(placed);
   ReportRepairs(26, 16, repaired);
-  Say(21, 12, 0, 7, " AutoChain successfully converted. ");
-  Say(26, 20, 4, 3, kPressKeyBox);
+  Say(21, 12, Color::kBlack, Color::kLightGrey, " AutoChain successfully converted. ");
+  Say(26, 20, Color::kRed, Color::kCyan, kPressKeyBox);
   WaitForKey();
-  Crt::TextColor(10);
-  Crt::TextBackground(0);
+  Crt::TextColor(Color::kLightGreen);
+  Crt::TextBackground(Color::kBlack);
 }
 
 void ReportChainRelease(ChainStep result) {
   switch (result) {
     case ChainStep::NoFile:
-      Say(25, 8, 10, "No AutoChain data file found, ");
-      Say(22, 12, 10, "so no conversion of data files needed.");
+      Say(25, 8, Color::kLightGreen, "No AutoChain data file found, ");
+      Say(22, 12, Color::kLightGreen, "so no conversion of data files needed.");
       break;
     case ChainStep::Release22:
-      Say(24, 8, 10, "Your AutoChain data file is OK.");
-      Say(23, 12, 11, "No conversion of data files needed.");
+      Say(24, 8, Color::kLightGreen, "Your AutoChain data file is OK.");
+      Say(23, 12, Color::kLightCyan, "No conversion of data files needed.");
       break;
     default:
-      Say(24, 8, 10, "Your AutoChain data file is present,");
-      Say(12, 12, 10, "but there is a problem with the file. No conversion done.");
+      Say(24, 8, Color::kLightGreen, "Your AutoChain data file is present,");
+      Say(12, 12, Color::kLightGreen, "but there is a problem with the file. No conversion done.");
       break;
   }
-  Say(26, 16, 14, kPressKeyBox);
+  Say(26, 16, Color::kYellow, kPressKeyBox);
   WaitForKey();
 }
 
 void FinishChainPlacement() {
-  Say(24, 4, 14, kTitle);
-  Say(10, 8, 10, "An earlier run was stopped while it put the new AutoChain file in place.");
+  Say(24, 4, Color::kYellow, kTitle);
+  Say(10, 8, Color::kLightGreen,
+      "An earlier run was stopped while it put the new AutoChain file in place.");
   if (int rc = PutInPlace(kNewChainName, kChainFileName); rc != 0) BailOut(rc);
-  Say(21, 12, 0, 7, " AutoChain successfully converted. ");
-  Say(26, 16, 14, 0, kPressKeyBox);
+  Say(21, 12, Color::kBlack, Color::kLightGrey, " AutoChain successfully converted. ");
+  Say(26, 16, Color::kYellow, Color::kBlack, kPressKeyBox);
   WaitForKey();
 }
 
 void ShowFinished() {
   Crt::ClrScr();
-  Say(24, 4, 14, kTitle);
-  Say(23, 8, 10, "Wexlarbourne is now ready to roll.");
-  Say(27, 20, 11, "Press any key to continue.");
+  Say(24, 4, Color::kYellow, kTitle);
+  Say(23, 8, Color::kLightGreen, "Wexlarbourne is now ready to roll.");
+  Say(27, 20, Color::kLightCyan, "Press any key to continue.");
   WaitForKey();
   Crt::ClrScr();
 }

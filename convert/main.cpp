@@ -32,13 +32,13 @@ int main(int argc, char** argv) {
   if (!LockDocket(DocketLockMode::Exclusive, "wxbconv", kDocketDataName)) {
     Crt::Reset();
     Crt::ClrScr();
-    Crt::TextColor(14);
+    Crt::TextColor(Color::kYellow);
     const std::string why = DocketLockRefusalText();
     Crt::WriteAt(std::max(1, 41 - static_cast<int>(why.size()) / 2), 12, why);
     const std::string holder = DocketLockHolder().substr(0, 78);
     if (!holder.empty())
       Crt::WriteAt(std::max(1, 41 - static_cast<int>(holder.size()) / 2), 14, holder);
-    Crt::TextColor(7);
+    Crt::TextColor(Color::kLightGrey);
     Crt::WriteAt(28, 16, "Press any key to continue");
     if (Con().ReadKey() == 0) Con().ReadKey();
     EndProgram(ExitCode::kInUse);

@@ -162,7 +162,7 @@ int OpenDocketForListing() {
   if (!OpenListerFiles()) {
     if (!gUnattended) {
       Crt::GotoXY(22, 12);
-      SetColors(10, 0);
+      SetColors(Color::kLightGreen, Color::kBlack);
       Crt::Write(std::string(36, ' '));
     }
     const std::string missing =
@@ -216,7 +216,7 @@ int RunLister(int argc, const char* const* argv) {
     SetIdentityColors();
 
   Crt::ClrScr();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   ListingState st;
   ShowListing(st);
   // The report is taken into memory and the docket let go before the printer is waited

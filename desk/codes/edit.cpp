@@ -10,14 +10,13 @@
 #include "shared/records/access.h"
 #include "shared/records/index_file.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kDoubleFrame = 2;
-constexpr int kEditHelpPage = 55;
-constexpr int kFromDocketHelpPage = 53;
 
 bool IsHelp(uint8_t key) {
   return key == KeyCode::F1 || key == 'H';
@@ -53,7 +52,7 @@ enum class Next { NextClient, TryAgain, Leave };
 
 Next AskWhatNext(std::string_view text) {
   uint8_t key = 0;
-  Ask(text, CharSet{13, 18, 27} + CharSet::Of("HNQT"), kFromDocketHelpPage, key);
+  Ask(text, CharSet{13, 18, 27} + CharSet::Of("HNQT"), HelpPage::kCodesFromDocket, key);
   if (key == 13 || key == 'N') return Next::NextClient;
   if (key == 'T') return Next::TryAgain;
   return Next::Leave;
@@ -83,9 +82,9 @@ void OfferCodes(DocketEntry& entry) {
     const bool added = AddCode(entry, key);
     if (key == KeyCode::Esc) return;
     if (added) {
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
       Crt::WriteAt(25, 15, "Client / Matter Code:  ");
-      SetColors(10, 0);
+      SetColors(Color::kLightGreen, Color::kBlack);
       Crt::Write(EnteredCode.view());
     }
     PromptBar("Call up next client? (Y/N/Esc)", CharSet{13, 27} + CharSet::Of("NY"), key);
@@ -112,7 +111,7 @@ void ChangeCode(uint8_t& key) {
       FindCode(found);
       if (!found) break;
       Ask("Code already in use.  Try again  Quit/Esc  Help", CharSet{18, 27} + CharSet::Of("HQT"),
-          kEditHelpPage, key);
+          HelpPage::kEditingCodes, key);
       if (AskedToLeave(key)) return;
     }
     RemoveCodeAt(SelectedIndex);
@@ -135,20 +134,22 @@ void EditCodes() {
   uint8_t key = 0;
   for (;;) {
     Crt::ClrScr();
-    Crt::TextColor(ColorTable[11]);
+    Crt::TextColor(ColorTable[Color::kLightCyan]);
     Crt::WriteAt(20, 8, "Select a code:");
     PickCode(EnteredCode, key);
     if (key != KeyCode::Esc) {
-      Ask("Edit   Delete   Quit   Help", CharSet{18, 27} + CharSet::Of("DEHQ"), kEditHelpPage, key);
+      Ask("Edit   Delete   Quit   Help", CharSet{18, 27} + CharSet::Of("DEHQ"),
+          HelpPage::kEditingCodes, key);
       if (AskedToLeave(key)) CloseWindow();
     }
     if (AskedToLeave(key)) break;
     CloseWindow();  // the list
     if (key == 'D') {
       Crt::WriteAt(20, 8, std::string(14, ' '));
-      DefineWindow(11, 28, 12, 52, 16, kDoubleFrame, 4, 15);
-      OpenWindow(11);
-      SetLetterColor(14, true);
+      DefineWindow(WindowSlot::kCodeDelete, 28, 12, 52, 16, kDoubleFrame, Color::kRed,
+                   Color::kWhite);
+      OpenWindow(WindowSlot::kCodeDelete);
+      SetLetterColor(Color::kYellow, true);
       Crt::WriteAt(3, 2, "Are you sure? (Y/N)");
       uint8_t answer = 0;
       ReadChoice(CharSet{27} + CharSet::Of("NY"), answer);

@@ -8,11 +8,11 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr int kAddCodeHelpPage = 33;
 // Table entries are 16-bit: a record number beyond this could not be listed.
 constexpr int32_t kMaxPointerRecord = INT16_MAX;
 
@@ -38,7 +38,7 @@ void RewriteField(const DocketEntry& e, int field) {
 
 void ShowCodeForm(const DocketEntry& entry) {
   DrawFormHeading(27, "Code Data Entry Form");
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   WriteLineValue(25, 8, entry.Client.view());
   WriteLineValue(25, 10, entry.Matter.view());
   for (int i = 0; i < 3; ++i) {
@@ -52,7 +52,7 @@ void ShowCodeForm(const DocketEntry& entry) {
 
 void CodeForm(DocketEntry& entry, uint8_t& key) {
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'B';
+  HelpContext = HelpTopic::kCodes;
   ShowCodeForm(entry);
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
   const CharSet exits{5, 9, 13, 24, 26, 27};
@@ -60,7 +60,7 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
   for (;;) {
     const bool visited = field <= 2 || field == 6 || field - 2 <= opt.AttorneyFields;
     if (visited) {
-      SetReverseColors(11, 1);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
       switch (field) {
         case 1:
           EditField(entry.Client, 50, 25, 8, exits, key);
@@ -76,7 +76,7 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
         default:
           EditField(entry.RefNo, 15, 61, 12, exits, key);
       }
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
       RewriteField(entry, field);
     }
     bool wrapped = false;
@@ -139,7 +139,7 @@ void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
     do {
       PromptBar("No code found.  Add this code? (Y/N/Help)", CharSet{18, 27} + CharSet::Of("HNY"),
                 key);
-      if (key == 18 || key == 'H') CallHelp(kAddCodeHelpPage);
+      if (key == 18 || key == 'H') CallHelp(HelpPage::kNoCodeFound);
     } while (key != 27 && key != 'N' && key != 'Y');
     if (key != 'Y') {
       CloseCodeFiles();

@@ -6,14 +6,13 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kSingleFrame = 1;
-constexpr int kDoubleFrame = 2;
-constexpr int kListHelpPage = 54;
 constexpr int kPageRows = 10;
 
 struct CodePage {
@@ -38,61 +37,61 @@ void WriteRow(const CodePage& page, int row) {
 }
 
 void Show(CodePage& page) {
-  SetColors(1, 3);
+  SetColors(Color::kBlue, Color::kCyan);
   for (int row = 4; row <= 13; ++row) {
     Crt::GotoXY(2, row);
     Crt::ClrEol();
   }
   for (int i = 1; i <= page.shown; ++i) WriteRow(page, i);
-  SetReverseColors(14, 4);
+  SetReverseColors(Color::kYellow, Color::kRed);
   WriteRow(page, 1);
-  SetBackgroundColor(3);
+  SetBackgroundColor(Color::kCyan);
   page.row = 1;
 }
 
 void MoveBar(CodePage& page, int d) {
-  SetColors(1, 3);
+  SetColors(Color::kBlue, Color::kCyan);
   WriteRow(page, page.row);
   page.row += d;
-  SetReverseColors(14, 4);
+  SetReverseColors(Color::kYellow, Color::kRed);
   WriteRow(page, page.row);
 }
 
 void DrawListWindow() {
-  DefineWindow(14, 44, 6, 78, 23, kDoubleFrame, 3, 1);
-  OpenWindow(14);
-  SetReverseColors(0, 3);
+  DefineWindow(WindowSlot::kCodeList, 44, 6, 78, 23, kDoubleFrame, Color::kCyan, Color::kBlue);
+  OpenWindow(WindowSlot::kCodeList);
+  SetReverseColors(Color::kBlack, Color::kCyan);
   Crt::WriteAt(5, 2, " Client/Matter Codes ");
-  SetReverseColors(4, 3);
+  SetReverseColors(Color::kRed, Color::kCyan);
   Crt::WriteAt(3, 15, std::string(" Home  End   PgUp  PgDn   ") + '\x18' + "  " + '\x19' + " ");
   Crt::GotoXY(3, 16);
-  SetLetterColor(4, false);
+  SetLetterColor(Color::kRed, false);
   Crt::Write(std::string{'\x11', static_cast<char>(217), ' '});
-  SetLetterColor(1, false);
+  SetLetterColor(Color::kBlue, false);
   Crt::Write("Select    ");
-  SetLetterColor(4, true);
+  SetLetterColor(Color::kRed, true);
   Crt::Write("Q");
-  SetLetterColor(1, false);
+  SetLetterColor(Color::kBlue, false);
   Crt::Write("uit    ");
-  SetLetterColor(4, true);
+  SetLetterColor(Color::kRed, true);
   Crt::Write("F1");
-  SetLetterColor(1, false);
+  SetLetterColor(Color::kBlue, false);
   Crt::Write(" Help ");
 }
 }  // namespace
 
 void EnterCode(bool withList, uint8_t& key) {
   EnteredCode = "";
-  DefineWindow(13, 18, 18, 62, 22, kSingleFrame, 1, 15);
-  OpenWindow(13);
+  DefineWindow(WindowSlot::kCodePrompt, 18, 18, 62, 22, kSingleFrame, Color::kBlue, Color::kWhite);
+  OpenWindow(WindowSlot::kCodePrompt);
   bool promptOpen = true;
   Crt::WriteAt(2, 2, "Enter Client/Matter code:  ");
-  SetColors(14, 1);
+  SetColors(Color::kYellow, Color::kBlue);
   if (withList) Crt::WriteAt(13, 3, "F9  Code List");
   do {
-    SetReverseColors(4, 3);
+    SetReverseColors(Color::kRed, Color::kCyan);
     const uint8_t savedContext = HelpContext;
-    HelpContext = 'B';
+    HelpContext = HelpTopic::kCodes;
     EditField(EnteredCode, kCodeLength, 29, 2, CharSet{13, 17, 26, 27}, key);
     HelpContext = savedContext;
     if (key == 27) {
@@ -168,7 +167,7 @@ void PickCode(CodeText& code, uint8_t& key) {
         break;
       case KeyCode::F1:
       case 'H':
-        CallHelp(kListHelpPage);
+        CallHelp(HelpPage::kCodeList);
         break;
       case KeyCode::Esc:
       case 'Q':

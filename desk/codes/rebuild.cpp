@@ -7,27 +7,27 @@
 #include "shared/platform/docket_lock.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kDoubleFrame = 2;
 constexpr int kBlinkingLightCyan = 27;
 
 // Right-aligned in five columns (wider numbers take the room they need).
 void Number(int row, int64_t value) {
   std::string s = std::to_string(value);
   if (s.size() < 5) s.insert(0, 5 - s.size(), ' ');
-  SetLetterColor(14, false);
+  SetLetterColor(Color::kYellow, false);
   Crt::WriteAt(25, row, s);
 }
 
 void DrawPanel(int count, int32_t oldRecords, int64_t oldBytes) {
   Crt::ClrScr();
-  DefineWindow(1, 24, 2, 56, 20, kDoubleFrame, 1, 4);
-  OpenWindow(1);
-  SetLetterColor(14, false);
+  DefineWindow(WindowSlot::kCodeRebuild, 24, 2, 56, 20, kDoubleFrame, Color::kBlue, Color::kRed);
+  OpenWindow(WindowSlot::kCodeRebuild);
+  SetLetterColor(Color::kYellow, false);
   Crt::WriteAt(7, 2, "Rebuild Client Codes");
-  SetColors(11, 1);
+  SetColors(Color::kLightCyan, Color::kBlue);
   Crt::WriteAt(3, 5, "Total active codes:  ");
   Crt::WriteAt(3, 7, "Old data: ");
   Crt::WriteAt(5, 8, "Total codes:");
@@ -42,7 +42,7 @@ void DrawPanel(int count, int32_t oldRecords, int64_t oldBytes) {
 }
 
 void PanelLine(std::string_view text) {
-  SetColors(11, 4);
+  SetColors(Color::kLightCyan, Color::kRed);
   Crt::WriteAt(2, 17, text);
 }
 }  // namespace

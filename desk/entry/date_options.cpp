@@ -17,7 +17,6 @@
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kDoubleFrame = 2;
 constexpr int kDateRow = 14;
 constexpr int kHelpAddTime = 16;
 

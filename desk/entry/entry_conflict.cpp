@@ -8,15 +8,14 @@
 #include "shared/platform/crt.h"
 #include "shared/platform/keys.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 #include "shared/screen/windows.h"
 
 namespace {
 constexpr int kConflictWindow = 20;
-constexpr int kConflictHelpPage = 69;  // Someone Changed This Entry
 constexpr uint8_t kConflictContext = 'E';
-constexpr int kSingleFrame = 1;
 
 void Line(int row, std::string_view label, std::string_view value) {
   SetColors(7, 1);
@@ -87,7 +86,7 @@ ConflictChoice AskAboutConflict(HeldEntryState state, const DocketEntry& theirs,
     CloseWindow();
     if (key != KeyCode::F1 && key != 'H') break;
     HelpContext = kConflictContext;
-    CallHelp(kConflictHelpPage);
+    CallHelp(HelpPage::kEntryChanged);
     HelpContext = savedContext;
   }
   if (key == 'K') return ConflictChoice::KeepTheirs;

@@ -19,7 +19,6 @@
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kSingleFrame = 1;
 constexpr int kSearchHelpPage = 17;
 
 IndexFile* IndexOfOrder(char order) {

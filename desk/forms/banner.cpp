@@ -14,7 +14,7 @@ void PutAt(int col, int row, uint8_t ch) {
 }  // namespace
 
 void ShowBanner() {
-  SetColors(4, 3);
+  SetColors(Color::kRed, Color::kCyan);
   Crt::SetWindow(25, 1, 55, 7);
   Crt::ClrScr();
   Crt::FullScreen();

@@ -34,30 +34,30 @@ void EditAttorneyField(PString<3>& initials, int slot, const EntryFormOptions& o
 }
 
 void DrawKeyItem(int col, int row, std::string_view name, std::string_view word) {
-  SetReverseColors(10, 0);
+  SetReverseColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(col, row, name);
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::Write(word);
 }
 
 void DrawScreenTitle(std::string_view title) {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
-  SetReverseColors(10, 0);
+  SetReverseColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(33, 2, " Wexlarbourne ");
-  SetColors(12, 0);
+  SetColors(Color::kLightRed, Color::kBlack);
   const std::string_view shown = title.substr(0, 76);
   Crt::WriteAt(static_cast<int>(41 - shown.size() / 2), 4, shown);
 }
 
 void DrawFormHeading(int titleCol, const char* title) {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
-  SetReverseColors(10, 0);
+  SetReverseColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(33, 2, " Wexlarbourne ");
-  SetColors(12, 0);
+  SetColors(Color::kLightRed, Color::kBlack);
   Crt::WriteAt(titleCol, 4, title);
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(13, 8, "Client:");
   Crt::WriteAt(13, 10, "Matter:");
   Crt::WriteAt(13, 12, "Attorneys:");
@@ -73,7 +73,7 @@ void ShowKeyBar(bool withCodeItem) {
                               {40, 44, enterNext.c_str(), " Next"},
                               {56, 58, "Sh+TAB", " Prev"},
                               {72, 72, "Esc", " Quit"}};
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(2, 23);
   Crt::ClrEol();
   for (const KeyBarItem& item : items) {

@@ -13,6 +13,7 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -23,7 +24,7 @@ constexpr int kDateRow = 8, kUnitRow = 10, kCountRow = 12, kResultRow = 15, kMov
 constexpr int kKeyBarRow = 23, kCalendarRow = 21;
 // Neither the unit choice nor the count may leave a key in MenuKey: 27 there would end
 // the Add menu.
-constexpr uint8_t kCountContext = 'A';  // the count's F1: Add Time
+constexpr uint8_t kCountContext = HelpTopic::kCalculateCount;  // F1: this screen's page
 constexpr uint8_t kNoMoveContext = 'H';
 
 struct Unit {

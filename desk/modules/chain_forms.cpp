@@ -88,7 +88,7 @@ bool RunList(const ChainForms& forms, bool editing, int& bar, uint8_t& key) {
     ReadChoice(keys, key);
     if (key == KeyCode::Esc || key == 'Q') return false;
     if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(editing ? ChainHelp::kForms : ChainHelp::kAdding);
+      CallHelp(editing ? HelpPage::kChainForms : HelpPage::kChainAdding);
     } else if (MoveBar(key, count, kListRows, bar)) {
     } else if (key == 'A') {
       return true;

@@ -121,7 +121,7 @@ bool PreviewSteps(const std::string& title, const std::string& heading,
     if (key == KeyCode::Esc || key == 'Q') {
       if (AskChainYes("Leave without storing any of these? (Y/N)")) return false;
     } else if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(ChainHelp::kPreview);
+      CallHelp(HelpPage::kChainPreview);
     } else if (MoveBar(key, count, count, bar)) {
     } else if (key == ' ') {
       if (s.Due.empty()) {

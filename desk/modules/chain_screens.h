@@ -8,17 +8,7 @@
 
 #include "shared/docket/autochain.h"
 #include "shared/docket/docket_entry.h"
-
-namespace ChainHelp {
-inline constexpr int kForms = 59;       // the list of forms
-inline constexpr int kFormEditor = 60;  // one form
-inline constexpr int kAdding = 61;      // adding by a chain: form and shared fields
-inline constexpr int kPreview = 62;     // the steps before they are stored
-inline constexpr int kMultiple = 63;    // the lines of multiple entries
-inline constexpr int kChainView = 64;   // a stored chain
-inline constexpr int kRecount = 65;     // a chain counted again from a moved trigger
-inline constexpr int kUnfinished = 66;  // a store stopped half way
-}  // namespace ChainHelp
+#include "shared/screen/help_pages.h"
 
 inline constexpr int kChainKeyBarRow = 23;
 inline constexpr char kTick = static_cast<char>(251);  // the PC's check mark

@@ -191,7 +191,7 @@ void OfferChainRecount(uint32_t chain, const DateText& oldDate, const DateText& 
     if (key == KeyCode::Esc || key == 'Q') {
       if (AskChainYes("Keep every step on the date it has? (Y/N)")) return;
     } else if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(ChainHelp::kRecount);
+      CallHelp(HelpPage::kChainRecount);
     } else if (MoveBar(key, count, count, bar)) {
     } else if (key == ' ') {
       if (r.New.Ok && !(r.New.Due == r.Member.Entry.DueDate))
@@ -248,7 +248,7 @@ void ShowChainOf(int32_t recordNumber) {
     ReadChoice(keys, key);
     if (key == KeyCode::Esc || key == 'Q') return;
     if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(ChainHelp::kChainView);
+      CallHelp(HelpPage::kChainView);
     } else if (MoveBar(key, count, kRows, bar)) {
     } else if (key == 'M') {
       const ChainMember* trigger = TriggerOf(members);
@@ -325,7 +325,7 @@ void ReportUnfinishedChainStore() {
   uint8_t key = 0;
   do {
     ReadChoice(any, key);
-    if (key == KeyCode::F1) CallHelp(ChainHelp::kUnfinished);
+    if (key == KeyCode::F1) CallHelp(HelpPage::kChainUnfinished);
   } while (key == KeyCode::F1);
   ErasePendingChain();
 }

@@ -19,12 +19,14 @@
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
 constexpr int kCustomizationHelp = 37;
 constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
+constexpr uint8_t kClosedDaysHelp = HelpTopic::kClosedDays;
 constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
 const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 
@@ -426,7 +428,8 @@ void ClosedDaysScreen() {
   KeyBar("F1 Help   F10 Save   Enter, TAB Next   Sh+TAB Prev   Esc Quit");
 
   const uint8_t savedContext = HelpContext;
-  HelpContext = kReservedHelp;  // a closed day is typed as it is: no move
+  // A closed day is typed as it is, with no move: its date field asks for no due date.
+  HelpContext = kClosedDaysHelp;
   SetCursor(true);
   size_t field = 0;  // two per row: date, name
   const size_t fields = 2 * days.size();

@@ -519,7 +519,8 @@ void Carry(const std::string& title, std::vector<PlannedChange> plan, const std:
     return;
   }
   if (plan.size() > 1 && plan.front().remove &&
-      !AskYes("Really delete " + std::to_string(plan.size()) + " entries?  There's no undo. (Y/N)"))
+      !AskYes("Really delete " + std::to_string(plan.size()) +
+              " entries?  They go into the archive. (Y/N)"))
     return;
   const int done = ApplyChanges(plan);
   MessageBox(Plural(static_cast<size_t>(done), "entry", "entries") +

@@ -16,9 +16,12 @@
 #include "shared/platform/docket_lock.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/screen_state.h"
 
 namespace {
+constexpr uint8_t kEditingEntryContext = HelpTopic::kEditingEntry;
 bool Digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -34,21 +37,28 @@ void ShowFault(const std::string& fault, int32_t recordNumber) {
 // entry as it was) when the user leaves the form with Esc.
 bool FixOnForm(DocketEntry& stored, int32_t recordNumber) {
   DocketEntry entry = stored;
+  // F1 in a field: the page on changing an entry that is on the docket.
+  const uint8_t savedContext = HelpContext;
+  HelpContext = kEditingEntryContext;
+  bool fixed = false;
   for (;;) {
     uint8_t key = 0;
     EditEntry(entry, key);
-    if (key == 27) return false;
+    if (key == 27) break;
     bool ok = false;
     CheckEntry(entry, ok);
     if (!ok) continue;
     std::string fault = EntryFault(entry, true);
     if (fault.empty()) {
       stored = entry;
-      return true;
+      fixed = true;
+      break;
     }
     MessageBox(fault);
     ShowFault(fault, recordNumber);
   }
+  HelpContext = savedContext;
+  return fixed;
 }
 }  // namespace
 

@@ -13,8 +13,10 @@
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -48,37 +50,38 @@ std::string PadTwo(std::string_view s) {
 }  // namespace
 
 uint8_t CheckDueDate(DateText& date) {
-  if (HelpContext == 'H') return 0;
+  if (HelpContext == HelpTopic::kReservedDates) return 0;
   PString<255> name;
   if (!FindHoliday(date.view(), name)) return 0;
   const int step = MoveDirection == 'F' ? 1 : -1;
 
-  DefineWindow(17, 29, 1, 79, 9, 2, 1, 14);
-  OpenWindow(17);
+  DefineWindow(WindowSlot::kDueDateNotice, 29, 1, 79, 9, kDoubleFrame, Color::kBlue,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kDueDateNotice);
   Crt::ClrScr();
   Crt::GotoXY(3, 1);
-  SetLetterColor(11, false);
+  SetLetterColor(Color::kLightCyan, false);
   Crt::Write("Due date falls on ");
-  SetLetterColor(14, false);
+  SetLetterColor(Color::kYellow, false);
   Crt::Write(name.view());
-  SetLetterColor(11, false);
+  SetLetterColor(Color::kLightCyan, false);
   Crt::Write(".");
 
   const DateText typed = date;
   MoveOffClosedDays(date, step);
   if (step == 1 && CourtCalendar == HolidayCalendar::FixedTen &&
       SomeStateCourtsOpenOn(name.view())) {
-    SetLetterColor(11, false);
+    SetLetterColor(Color::kLightCyan, false);
     Crt::WriteAt(3, 4, "Some state courts are open on " + name.str() + ".");
   }
 
   Crt::GotoXY(3, 3);
   Crt::Write("Due Date moved to ");
-  SetColors(4, 3);
+  SetColors(Color::kRed, Color::kCyan);
   Crt::Write(" " + LongDateText(date.view()).str() + " ");
-  SetColors(14, 4);
+  SetColors(Color::kYellow, Color::kRed);
   Crt::WriteAt(15, 6, " Press N to cancel. ");
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
   Crt::WriteAt(10, 7, "Press any other key to accept.");
 
   uint8_t key = 0;
@@ -208,11 +211,19 @@ struct WideField {
 void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_view code,
                uint8_t& exitKey, const YearRule& rule) {
   const uint8_t savedContext = HelpContext;
-  if (HelpContext == 'M' || HelpContext == 'X' || HelpContext == 'Z') code = "LDT";
+  if (HelpContext == HelpTopic::kDatesOnly || HelpContext == HelpTopic::kPlainDates ||
+      HelpContext == HelpTopic::kDatesOnlyShifted)
+    code = "LDT";
   const bool due = code == "DDT";
   // Only a due date has a fixed rule; the other fields say what they mean.
   const YearRule yearRule = due ? YearRule{} : rule;
-  HelpContext = 'N';
+  // F1 shows how to type a date, except on the screens made of dates (reserved dates, the
+  // clean-up cut-off, the other closed days): their own page says what the dates are for
+  // and sends the reader on to the typing.
+  const bool screenOfDates = HelpContext == HelpTopic::kReservedDates ||
+                             HelpContext == HelpTopic::kCleanUpDates ||
+                             HelpContext == HelpTopic::kClosedDays;
+  if (!screenOfDates) HelpContext = HelpTopic::kDate;
 
   const DateText start = date;
   PString<10> typed = date.empty() ? PString<10>() : PString<10>(ShortDateText(date.view()).view());

@@ -5,21 +5,23 @@
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 void SearchPrompt(PString<255>& text, char kind, std::string_view prompt, uint8_t& key) {
   const int length = SearchFieldLength(kind);
   const int h = (length + 1) / 2;
-  DefineWindow(6, 28 - h, 4, 52 + h, 9, 1, 1, 7);
-  OpenWindow(6);
+  DefineWindow(WindowSlot::kSearchPrompt, 28 - h, 4, 52 + h, 9, kSingleFrame, Color::kBlue,
+               Color::kLightGrey);
+  OpenWindow(WindowSlot::kSearchPrompt);
   Crt::WriteAt(3, 2, prompt);
   text = "";
-  SetReverseColors(4, 3);
+  SetReverseColors(Color::kRed, Color::kCyan);
   if (kind == 'D') {
-    SetReverseColors(6, 1);
+    SetReverseColors(Color::kBrown, Color::kBlue);
     Crt::WriteAt(6, 3, "\x11\xD9 for today's date");
     DateText date;
-    EnterDate(date, 21, 2, 4, 3, "LDT", key);
+    EnterDate(date, 21, 2, Color::kRed, Color::kCyan, "LDT", key);
     if (!date.empty()) text = std::string(1, CenturyDigit(date.view())) + date.str();
   } else {
     EditField(text, length, 21, 2, {13, 26, 27}, key);

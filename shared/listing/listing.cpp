@@ -10,13 +10,11 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
 
-constexpr int kListArea = 5;
-constexpr int kPrintQuestion = 11;
-constexpr int kHelpWindow = 13;
 constexpr int kScreenLines = 21;
 constexpr int kEntriesPerScreen = 4;
 
@@ -47,7 +45,7 @@ void WriteAtRow(int col, int row, std::string_view text) {
 
 void ShowEntry(const ListingState& st) {
   const DocketEntry& e = st.entry;
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   int r = Crt::WhereY();
   if (r > 18) r = 1;
   WriteAtRow(3, r, ShortDateText(e.DueDate.view()).view());
@@ -103,11 +101,11 @@ void FillScreen(ListingState& st) {
 
   if (!st.MoreEntries) {
     Crt::GotoXY(2, 21);
-    SetColors(5, 0);
+    SetColors(Color::kMagenta, Color::kBlack);
     Crt::Write(std::string(32, '*'));
-    SetColors(14, 5);
+    SetColors(Color::kYellow, Color::kMagenta);
     Crt::Write(" End of List ");
-    SetColors(5, 0);
+    SetColors(Color::kMagenta, Color::kBlack);
     Crt::Write(std::string(33, '*'));
   }
   struct Piece {
@@ -123,7 +121,7 @@ void FillScreen(ListingState& st) {
     SetReverseColors(p.fg, p.bg);
     Crt::Write(p.text);
   }
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
 }
 
 // Steps back over the entries of the current screen. When the first of the range is
@@ -150,14 +148,14 @@ int ExtraLinesAtPosition(ListingState& st) {
 }
 
 void ShowHelpPage() {
-  DefineWindow(kHelpWindow, 2, 1, 78, 25, 2, 14, 4);
-  OpenWindow(kHelpWindow);
-  Crt::TextBackground(1);
+  DefineWindow(WindowSlot::kListingHelp, 2, 1, 78, 25, kDoubleFrame, Color::kYellow, Color::kRed);
+  OpenWindow(WindowSlot::kListingHelp);
+  Crt::TextBackground(Color::kBlue);
   Crt::ClrScr();
   Crt::GotoXY(30, 2);
-  Crt::TextColor(10);
+  Crt::TextColor(Color::kLightGreen);
   Crt::Write("Listing Procedure");
-  Crt::TextColor(11);
+  Crt::TextColor(Color::kLightCyan);
   Crt::NewLine();
   Crt::NewLine();
   static const char* const kLines[] = {
@@ -172,7 +170,7 @@ void ShowHelpPage() {
       nullptr,
       "        If you choose a printed list, you will be prompted if your",
       "     printer isn't ready.  On hitting any key, the list will be ",
-      "     printed, after which you will be returned to the Main Menu.",
+      "     printed, after which you are back where you started the list.",
       nullptr,
       "        A listing to disk proceeds like a printed report, except",
       "     that you are prompted for a filename to store the report.",
@@ -182,7 +180,7 @@ void ShowHelpPage() {
     Crt::NewLine();
   }
   Crt::GotoXY(28, 23);
-  Crt::TextColor(11);
+  Crt::TextColor(Color::kLightCyan);
   Crt::Write("Press Any Key to Return");
   if (Con().ReadKey() == 0 && Con().KeyPressed()) Con().ReadKey();
   CloseWindow();
@@ -260,14 +258,15 @@ bool AnswerKeys(ListingState& st) {
 
 void AskToPrint(ListingState& st) {
   Crt::ClrScr();
-  DefineWindow(kPrintQuestion, 23, 9, 58, 13, 2, 5, 14);
-  OpenWindow(kPrintQuestion);
+  DefineWindow(WindowSlot::kPrintQuestion, 23, 9, 58, 13, kDoubleFrame, Color::kMagenta,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kPrintQuestion);
   Crt::GotoXY(3, 2);
-  SetLetterColor(15, false);
+  SetLetterColor(Color::kWhite, false);
   Crt::Write("Shall I print this List?  (");
-  SetLetterColor(11, true);
+  SetLetterColor(Color::kLightCyan, true);
   Crt::Write("Y/N");
-  SetLetterColor(15, false);
+  SetLetterColor(Color::kWhite, false);
   Crt::Write(")");
   uint8_t key = 0;
   ReadChoice(CharSet{KeyCode::Esc, 'N', 'Y'}, key);
@@ -358,15 +357,15 @@ void ShowListing(ListingState& st) {
   // The lister's range unless the caller chose one.
   if (st.RangeTitle.empty()) SetRangeEnd(st);
   Crt::ClrScr();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(5, 2, "Docket Report, by Due Date:  ");
   Crt::WriteAt(35, 2, st.RangeTitle);
-  DefineWindow(kListArea, 1, 4, 79, 25, 0, 0, 11);
+  DefineWindow(WindowSlot::kListArea, 1, 4, 79, 25, kNoFrame, Color::kBlack, Color::kLightCyan);
   if (!FindRange(st)) {
     MessageBox("No entries found.  Please try again.");
     return;
   }
-  OpenWindow(kListArea);
+  OpenWindow(WindowSlot::kListArea);
   do FillScreen(st);
   while (!AnswerKeys(st));
   CloseWindow();

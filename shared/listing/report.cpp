@@ -13,13 +13,10 @@
 #include "shared/platform/program.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-
-constexpr int kNotReadyWindow = 9;
-constexpr int kPrintingWindow = 10;
-constexpr int kPrintWaitWindow = 12;
 
 std::string Blanks(int n) {
   return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' ');
@@ -35,8 +32,8 @@ uint8_t ReadKeystroke() {
 }
 
 void OpenPrintingNotice() {
-  DefineWindow(kPrintingWindow, 23, 4, 58, 9, 2, 1, 12);
-  OpenWindow(kPrintingWindow);
+  DefineWindow(WindowSlot::kPrinting, 23, 4, 58, 9, kDoubleFrame, Color::kBlue, Color::kLightRed);
+  OpenWindow(WindowSlot::kPrinting);
   Crt::GotoXY(3, 2);
   Crt::TextColor(30);
   Crt::Write("Printing now.  Please stand by.");
@@ -54,14 +51,15 @@ bool WaitOnPrintCommand(int elapsedMs) {
   }
   if (StopRequested()) return false;
   if (!printWaitShown) {
-    DefineWindow(kPrintWaitWindow, 17, 10, 63, 15, 2, 1, 14);
-    OpenWindow(kPrintWaitWindow);
+    DefineWindow(WindowSlot::kPrintWait, 17, 10, 63, 15, kDoubleFrame, Color::kBlue,
+                 Color::kYellow);
+    OpenWindow(WindowSlot::kPrintWait);
     printWaitShown = true;
   }
-  SetLetterColor(11, false);
+  SetLetterColor(Color::kLightCyan, false);
   Crt::WriteAt(3, 2,
                "Waiting for the print command: " + std::to_string(elapsedMs / 1000) + " s   ");
-  SetLetterColor(14, false);
+  SetLetterColor(Color::kYellow, false);
   Crt::WriteAt(3, 4, "Press Esc to stop it.");
   Console& con = Con();
   con.Present();
@@ -90,21 +88,22 @@ int SendHeldReport(std::string& notice) {
 bool WaitForPrinter() {
   const ReportOutput& out = CurrentOutput();
   while (!out.ready()) {
-    DefineWindow(kNotReadyWindow, 21, 9, 59, 20, 2, 5, 14);
-    OpenWindow(kNotReadyWindow);
-    SetLetterColor(11, false);
+    DefineWindow(WindowSlot::kPrinterNotReady, 21, 9, 59, 20, kDoubleFrame, Color::kMagenta,
+                 Color::kYellow);
+    OpenWindow(WindowSlot::kPrinterNotReady);
+    SetLetterColor(Color::kLightCyan, false);
     Crt::WriteAt(6, 2, "Your printer is not ready.");
     if (out.problem) {
       // What is wrong, as far as the box has room: the end of a long path says most.
       std::string why = out.problem();
       if (why.size() > 35) why = "..." + why.substr(why.size() - 32);
-      SetLetterColor(14, false);
+      SetLetterColor(Color::kYellow, false);
       Crt::WriteAt(2 + static_cast<int>(35 - why.size()) / 2, 3, why);
-      SetLetterColor(11, false);
+      SetLetterColor(Color::kLightCyan, false);
     }
     Crt::WriteAt(8, 4, "Please turn it on now.");
     Crt::WriteAt(4, 6, "Then press any key to continue.");
-    SetLetterColor(14, false);
+    SetLetterColor(Color::kYellow, false);
     Crt::WriteAt(8, 9, "Press Esc to bail out.");
     uint8_t key = ReadKeystroke();
     CloseWindow();

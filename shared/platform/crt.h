@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/platform/pc_colors.h"
+
 namespace Crt {
 // Output window in absolute screen coordinates.
 void SetWindow(int x1, int y1, int x2, int y2);

@@ -2,6 +2,7 @@
 // under MonoScheme the setters fall back to grey on black (or black on grey) so that a
 // monochrome display stays readable whatever the caller asked for.
 #pragma once
+#include "shared/platform/pc_colors.h"
 
 // Text ColorTable[fg] on background ColorTable[bg]; mono: entry 7 on entry 0.
 void SetColors(int fg, int bg);

@@ -12,8 +12,8 @@ void DrawBox(std::string_view codeLine, std::string_view info, std::string_view 
   constexpr int kLeft = 80 / 2 - 70 / 2, kTop = 25 / 2 - 5 / 2 + 8;
   constexpr int kRight = kLeft + 70, kBottom = kTop + 5;
   Crt::SetWindow(kLeft, kTop, kRight, kBottom);
-  Crt::TextColor(15);
-  Crt::TextBackground(0);
+  Crt::TextColor(Color::kWhite);
+  Crt::TextBackground(Color::kBlack);
   Crt::ClrScr();
   // Cells are put directly so that the bottom-right corner does not scroll the window.
   uint8_t a = Crt::TextAttr();

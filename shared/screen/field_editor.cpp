@@ -2,36 +2,37 @@
 
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
+#include "shared/platform/keys.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
 uint8_t TranslateExtended(uint8_t scan) {
   switch (scan) {
-    case 0x47:
+    case Scan::Home:
       return FieldKey::Home;
-    case 0x4D:
+    case Scan::Right:
       return FieldKey::Right;
-    case 0x0F:
+    case Scan::ShiftTab:
       return FieldKey::ShiftTab;
-    case 0x4F:
+    case Scan::End:
       return FieldKey::End;
-    case 0x53:
+    case Scan::Del:
       return FieldKey::Del;
-    case 0x43:
+    case Scan::F9:
       return FieldKey::F9;
-    case 0x4B:
+    case Scan::Left:
       return FieldKey::Left;
-    case 0x3C:
+    case Scan::F2:
       return FieldKey::F2;
-    case 0x44:
+    case Scan::F10:
       return FieldKey::F10;
     default:
       return FieldKey::Other;
   }
 }
-constexpr uint8_t kScanF1 = 0x3B;
 
 void WriteFrom(int col, int row, std::string_view s) {
   Crt::WriteAt(col, row, s);
@@ -39,49 +40,54 @@ void WriteFrom(int col, int row, std::string_view s) {
 }  // namespace
 
 int HelpPageFor(uint8_t context) {
+  using namespace HelpTopic;
   switch (context) {
-    case 'A':
-      return 16;
-    case 'B':
-      return 32;
-    case 'C':
-      return 22;
-    case 'D':
-      return 6;
-    case 'E':
-      return 13;
-    case 'F':
-      return 41;
-    case 'G':
-      return 36;
-    case 'H':
-      return 45;
-    case 'I':
-      return 46;
-    case 'L':  // the lines of multiple entries
-      return 63;
-    case 'M':
-    case 'X':
-    case 'Z':
-      return 23;
-    case 'N':
-      return 4;
-    case 'P':
-      return 38;
-    case 'R':
-      return 39;
-    case 'S':
-      return 40;
-    case 'W':  // an AutoChain form
-      return 60;
-    case 'V':
-      return 29;
-    case 'J':
-      return 30;
-    case 'K':
-      return 57;
+    case kAddTime:
+      return HelpPage::kAddTime;
+    case kCodes:
+      return HelpPage::kClientMatterCodes;
+    case kEntryForm:
+      return HelpPage::kDocketEntryForm;
+    case kTime:
+      return HelpPage::kTimesOfDay;
+    case kEditingEntry:
+      return HelpPage::kEditingAnEntry;
+    case kDateSettings:
+      return HelpPage::kDateSettings;
+    case kFormSettings:
+      return HelpPage::kEntryFormSettings;
+    case kReservedDates:
+      return HelpPage::kReservedDates;
+    case kCleanUpDates:
+      return HelpPage::kCleanUpDates;
+    case kMultipleLines:
+      return HelpPage::kMultipleEntries;
+    case kDatesOnly:
+    case kPlainDates:
+    case kDatesOnlyShifted:
+      return HelpPage::kDatesOnly;
+    case kDate:
+      return HelpPage::kTypingADate;
+    case kClosedDays:
+      return HelpPage::kClosedDays;
+    case kCalculateCount:
+      return HelpPage::kCalculateDate;
+    case kPrinterCodes:
+      return HelpPage::kPrinterCodes;
+    case kRuleSets:
+      return HelpPage::kRuleSets;
+    case kSpecialSettings:
+      return HelpPage::kSpecialAndTexasSettings;
+    case kChainForm:
+      return HelpPage::kChainFormEditor;
+    case kServed:
+      return HelpPage::kRespondingToService;
+    case kSpecialServed:
+      return HelpPage::kSpecialResponses;
+    case kTexasServed:
+      return HelpPage::kTexasStyle;
     default:
-      return 3;
+      return HelpPage::kTypingInAField;
   }
 }
 
@@ -98,7 +104,7 @@ void EditText(std::string& text, int maxLen, int col, int row, const CharSet& ex
     k = Con().ReadKey();
     if (k == 0) {
       uint8_t scan = Con().ReadKey();
-      if (scan == kScanF1) {
+      if (scan == Scan::F1) {
         SetCursor(false);
         CallHelp(HelpPageFor(HelpContext));
         SetCursor(true);

@@ -11,7 +11,7 @@ void ShowDocketLockRefusal() {
   std::string holder = DocketLockHolder();
   if (!holder.empty()) {
     if (holder.size() > 78) holder.resize(78);
-    SetColors(14, 0);
+    SetColors(Color::kYellow, Color::kBlack);
     Crt::GotoXY(1, 18);
     Crt::ClrEol();
     Crt::WriteAt(static_cast<int>(41 - holder.size() / 2), 18, holder);

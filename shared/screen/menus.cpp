@@ -7,6 +7,7 @@
 #include "shared/screen/colors.h"
 #include "shared/screen/help.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -125,19 +126,20 @@ void ReadChoice(const CharSet& accepted, uint8_t& key) {
 void PromptBar(std::string_view text, const CharSet& accepted, uint8_t& key) {
   if (text.size() > kMaxBoxText) text = text.substr(0, kMaxBoxText);
   const int w = HalfWidth(text.size());
-  DefineWindow(1, 40 - w, 24, 40 + w, 25, 0, 4, 14);
-  OpenWindow(1);
+  DefineWindow(WindowSlot::kPromptBar, 40 - w, 24, 40 + w, 25, kNoFrame, Color::kRed,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kPromptBar);
   Crt::ClrScr();
   Crt::GotoXY(3, 2);
   for (char c : text) {
     if (accepted.Has(static_cast<uint8_t>(c)))
-      SetReverseColors(11, 4);
+      SetReverseColors(Color::kLightCyan, Color::kRed);
     else
-      SetColors(14, 4);
+      SetColors(Color::kYellow, Color::kRed);
     Crt::WriteChar(static_cast<uint8_t>(c));
   }
   ReadChoice(accepted, key);
-  SetColors(14, 4);
+  SetColors(Color::kYellow, Color::kRed);
   CloseWindow();
 }
 
@@ -146,16 +148,18 @@ void MessageBox(std::string_view text) {
   const int w = HalfWidth(text.size());
   const bool fixed = w <= 12;
   if (fixed)
-    DefineWindow(25, 24, 20, 56, 23, 1, 4, 10);
+    DefineWindow(WindowSlot::kMessageBox, 24, 20, 56, 23, kSingleFrame, Color::kRed,
+                 Color::kLightGreen);
   else
-    DefineWindow(25, 40 - w, 20, 40 + w, 23, 1, 4, 10);
-  OpenWindow(25);
+    DefineWindow(WindowSlot::kMessageBox, 40 - w, 20, 40 + w, 23, kSingleFrame, Color::kRed,
+                 Color::kLightGreen);
+  OpenWindow(WindowSlot::kMessageBox);
   Crt::ClrScr();
   Crt::GotoXY(fixed ? 17 - w : 2, 1);
-  SetLetterColor(14, false);
+  SetLetterColor(Color::kYellow, false);
   Crt::Write(text);
   Crt::ClrEol();
-  SetLetterColor(7, false);
+  SetLetterColor(Color::kLightGrey, false);
   WriteInPlace(fixed ? 4 : w - 12, 2, "Press any key to continue");
   // The whole keystroke is taken, so an extended key leaves no scan code behind for the
   // next reader to mistake for a character.

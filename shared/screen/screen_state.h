@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "shared/screen/help_pages.h"
+
+// Frames; a negative frame draws the window in swapped colours.
+inline constexpr int kNoFrame = 0;
+inline constexpr int kSingleFrame = 1;
+inline constexpr int kDoubleFrame = 2;
+
 struct WindowDescriptor {
   int16_t x1 = 0, y1 = 0;  // top-left corner, screen column and row
   int16_t x2 = 0, y2 = 0;  // bottom-right corner
@@ -47,7 +54,7 @@ struct ScreenKitState {
   bool monoScheme = false;
   NormalColorPair normalColors;
   // One letter naming the field or screen being edited; chooses the F1 help page.
-  uint8_t helpContext = 'T';
+  uint8_t helpContext = HelpTopic::kMenu;
   // The lister's ways: the visible cursor follows colorAdapter, and ReadChoice translates
   // only F1, Home, Up, PgUp, End, Down and PgDn. Set once by the lister at start.
   bool listerRules = false;

@@ -69,8 +69,8 @@ void ActivateWindow(int slot, char mode) {
     Crt::GotoXY(1, 1);
   }
   if (MonoScheme) {
-    Crt::TextColor(ColorTable[7]);
-    Crt::TextBackground(ColorTable[0]);
+    Crt::TextColor(ColorTable[Color::kLightGrey]);
+    Crt::TextBackground(ColorTable[Color::kBlack]);
   } else {
     Crt::TextBackground(d.background);
     Crt::TextColor(d.foreground);

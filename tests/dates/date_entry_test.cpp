@@ -132,6 +132,33 @@ TEST_F(DateEntryTest, ContextChangesTheCodeAndIsPutBack) {
   SetHelpFunction(nullptr);
 }
 
+TEST_F(DateEntryTest, F1OnAScreenOfDatesShowsThatScreensPage) {
+  // Reserved dates, the clean-up cut-off and the other closed days are screens of date
+  // fields only: F1 there would otherwise never reach the page of the screen itself.
+  static std::vector<int>* pagesSeen;
+  std::vector<int> pages;
+  pagesSeen = &pages;
+  SetHelpFunction([](int p) { pagesSeen->push_back(p); });
+  const struct {
+    uint8_t context;
+    const char* code;
+    int page;
+  } cases[] = {{'H', "RDT", 45},
+               {'I', "CDT", 46},
+               {'O', "RDT", 56},
+               {'T', "RDT", 4},
+               {'C', "DDT", 4}};  // elsewhere: Typing a Date
+  for (const auto& c : cases) {
+    pages.clear();
+    HelpContext = c.context;
+    feed.Ext(Scan::F1).Char(Ascii::Esc);
+    Enter("", c.code);
+    EXPECT_EQ(pages, std::vector<int>{c.page}) << c.context;
+    EXPECT_EQ(HelpContext, c.context);
+  }
+  SetHelpFunction(nullptr);
+}
+
 TEST_F(DateEntryTest, EachMistakeHasItsMessageAndEscKeepsTheDate) {
   struct Case {
     const char* typed;

@@ -54,6 +54,26 @@ TEST_F(CalculateTest, AddsTheAmountAndShowsTheResultWithAnyMoveOffAClosedDay) {
   }
 }
 
+TEST_F(CalculateTest, F1ShowsHowToTypeTheDateThenThisScreensPage) {
+  static std::vector<int>* pagesSeen;
+  std::vector<int> pages;
+  pagesSeen = &pages;
+  SetHelpFunction([](int p) { pagesSeen->push_back(p); });
+  MenuKey = 'C';
+  feed.Ext(Scan::F1);
+  Type("3/1/91").Enter();
+  feed.Ext(Scan::F1);
+  Type("D");
+  feed.Ext(Scan::F1);
+  Type("14").Enter();  // Friday 15 March: no move to answer
+  Esc();
+  Run(CalculateDateModule);
+  SetHelpFunction(nullptr);
+  // The starting date is a date field; the unit and the count belong to this screen, not
+  // to the Add Time window of the entry form.
+  EXPECT_EQ(pages, (std::vector<int>{4, 35, 35}));
+}
+
 TEST_F(CalculateTest, ShowsWhichHolidaysItUsedAndMovesByThem) {
   CourtCalendar = HolidayCalendar::Federal;
   // Monday 29 June 2026 + 4 days is Friday 3 July: the 4th is a Saturday, so the federal

@@ -42,6 +42,31 @@ TEST(ScrubCheck, EntriesTheFormCouldNeverHaveStoredAreFound) {
   }
 }
 
+TEST_F(ScrubTest, F1OnTheFixingFormShowsThePageOnChangingAnEntry) {
+  std::vector<int32_t> records = MakeDocket(SampleEntries());
+  ASSERT_TRUE(OpenDocketFiles());
+  DocketEntry noClient = SampleEntries()[0];
+  noClient.Client = "";
+  PutEntry(records[0], noClient);
+  CloseDocketFiles();
+  static std::vector<int>* pagesSeen;
+  std::vector<int> pages;
+  pagesSeen = &pages;
+  SetHelpFunction([](int p) { pagesSeen->push_back(p); });
+  HelpContext = 'T';
+
+  Expect("Check every entry, then rebuild the indexes? (Y/N)", 'Y');
+  Expect("Entry 1: there's no client.", 'F');
+  feed.Ext(Scan::F1).Char(Ascii::Esc);
+  Expect("Entry 1: there's no client.", Ascii::Esc);
+  Expect("Stopped early. Fixed 0, deleted 0; the indexes are rebuilt.");
+  ScrubDataFilesModule();
+  SetHelpFunction(nullptr);
+  EXPECT_TRUE(feed.Done());
+  EXPECT_EQ(pages, std::vector<int>{13});  // Editing an Entry, not the field-typing page
+  EXPECT_EQ(HelpContext, 'T');
+}
+
 TEST_F(ScrubTest, EachFaultyEntryIsFixedOnTheFormOrDeletedThenTheIndexesMatchTheDocket) {
   std::vector<int32_t> records = MakeDocket(SampleEntries());
   ASSERT_TRUE(OpenDocketFiles());
