@@ -11,6 +11,7 @@
 #include "shared/calendar/date_text.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/listing/lister_state.h"
 #include "shared/listing/listing.h"
 #include "shared/listing/printer_setup.h"
@@ -153,6 +154,10 @@ int OpenDocketForListing() {
     return Refuse("The docket wasn't closed properly. Start wxbdesk once to check it.",
                   "the docket wasn't closed properly; start wxbdesk once to check it.",
                   ExitCode::kNotClosed);
+  // From here on the docket is read under the shared lock one screen (or one report) at a
+  // time, so that a desk can store between two.
+  UnlockDocket();
+  StartDocketSharing("wxblist");
   SetStopHandler([] {
     if (CallDepth != 0) return;  // a fatal error under way: nothing more is written
     CloseOpenDocketFiles();
@@ -224,7 +229,7 @@ int RunLister(int argc, const char* const* argv) {
   if (st.printWanted) PrintReport(st, ReportPrinter(), PrintHold::kKeepBack);
 
   CloseListerFiles();
-  UnlockDocket();
+  StopDocketSharing();
   std::string notice = "the printer did not take the report";
   const int code = st.printWanted ? SendHeldReport(notice) : ClosePrinter();
   if (code == kPrintCommandStopped) {
@@ -286,7 +291,7 @@ int PrintListUnattended(int argc, const char* const* argv) {
   // As on the screen: the report into memory, the docket let go, then the printer.
   PrintReport(st, ReportPrinter(), PrintHold::kKeepBack);
   CloseListerFiles();
-  UnlockDocket();
+  StopDocketSharing();
   std::string notice = "the printer did not take the report";
   if (const int code = SendHeldReport(notice)) {
     if (code == kPrintCommandStopped)

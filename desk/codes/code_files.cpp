@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "shared/docket/docket_share.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
 #include "shared/records/access.h"
@@ -278,7 +279,23 @@ std::string CopiedCodeDetail(const uint8_t* bytes, size_t got) {
   return EncodeCodeDetail(e);
 }
 
+namespace {
+// Another program changed the docket: the table and count as the files hold them now.
+void ReloadCodeFiles() {
+  if (!table.open) return;
+  CloseAllUnwritten();
+  LoadCodeFiles();
+  if (!TableIsSound(CodePointerCount())) {
+    // Damaged by the other program: nothing more is written to them, and nothing read.
+    CloseAllUnwritten();
+    CodeCount = 0;
+  }
+  for (int i = CodeCount + 1; i <= kMaxCodes; ++i) CodeTable[i] = 0;
+}
+}  // namespace
+
 bool OpenCodeFiles() {
+  AddDocketRefresh(ReloadCodeFiles);
   RecoverCodeFiles();
   LoadCodeFiles();
   if (!TableIsSound(CodePointerCount())) {

@@ -5,6 +5,7 @@
 #include "desk/forms/docket_open.h"
 #include "shared/dates/search_prompt.h"
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/crt.h"
 #include "shared/records/access.h"
@@ -94,8 +95,18 @@ void OfferCodes(DocketEntry& entry) {
 }
 }  // namespace
 
+// Within a change: whether the code chosen from the list (its record r at position
+// `at`) is still there, as another program may have changed the codes meanwhile; the
+// user is told when it is not.
+bool StillThere(int at, int16_t r) {
+  if (at >= 1 && at <= CodeCount && CodeTable[at] == r) return true;
+  MessageBox("Someone else changed the codes meanwhile, so I stored nothing.");
+  return false;
+}
+
 void ChangeCode(uint8_t& key) {
   const int16_t r = CodeTable[SelectedIndex];
+  const int16_t chosenAt = SelectedIndex;
   ReadCodePointer(r);
   DocketEntry entry;
   ReadCodeDetail(entry);
@@ -114,8 +125,20 @@ void ChangeCode(uint8_t& key) {
           HelpPage::kEditingCodes, key);
       if (AskedToLeave(key)) return;
     }
-    RemoveCodeAt(SelectedIndex);
+  }
+  // The table and the code's record in one change; another program may have changed the
+  // codes since the list was drawn.
+  DocketChange change;
+  if (!StillThere(chosenAt, r)) return;
+  ReadCodePointer(r);
+  if (answer == 'Y') {
     uint8_t found = 0;
+    FindCode(found);
+    if (found) {
+      MessageBox("Someone else changed the codes meanwhile, so I stored nothing.");
+      return;
+    }
+    RemoveCodeAt(chosenAt);
     FindCode(found);
     InsertCodeAt(CodePosition);
     CodeTable[CodePosition] = r;
@@ -155,6 +178,8 @@ void EditCodes() {
       ReadChoice(CharSet{27} + CharSet::Of("NY"), answer);
       CloseWindow();
       if (answer == 'Y') {
+        DocketChange change;
+        if (!StillThere(SelectedIndex, CodeTable[SelectedIndex])) continue;
         RemoveCodeAt(SelectedIndex);
         SaveCodeFiles();
         if (CodeCount == 0) {

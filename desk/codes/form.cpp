@@ -4,6 +4,7 @@
 #include "desk/codes/codes.h"
 #include "desk/forms/form_pieces.h"
 #include "shared/docket/config.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
@@ -107,6 +108,14 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
   if (entry.Client.empty()) {
     CodeForm(entry, key);
     if (key == 27) return false;
+  }
+  // Stored as one change; another program may have added the code meanwhile.
+  DocketChange change;
+  uint8_t found = 0;
+  FindCode(found);
+  if (found || CodeCount >= kMaxCodes) {
+    MessageBox("Someone else changed the codes meanwhile, so I didn't add this one.");
+    return false;
   }
   int32_t offset = 0;
   AppendCodeDetail(entry, offset);

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "desk/codes/codes.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
-#include "shared/platform/docket_lock.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/window_slots.h"

@@ -8,6 +8,7 @@
 #include "shared/docket/docket_archive.h"
 #include "shared/docket/docket_files.h"
 #include "shared/docket/docket_keys.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
@@ -82,6 +83,7 @@ void StepWrapping(char order, int32_t& recordNumber, StepFunction step, IndexKey
 }  // namespace
 
 void AddEntry(const DocketEntry& entry, int32_t& recordNumber) {
+  DocketChange change;
   DocketEntry stored = entry;
   stored.RecordLink = 0;  // a live entry
   DocketRecordBytes bytes = EncodeDocketEntry(stored);
@@ -94,6 +96,7 @@ void AddEntry(const DocketEntry& entry, int32_t& recordNumber) {
 }
 
 void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {
+  DocketChange change;
   PutEntry(recordNumber, n);
   const bool dateTimeDiffer = !(o.DueDate == n.DueDate) || !(o.DueTime == n.DueTime);
   if (dateTimeDiffer || !(o.Client == n.Client) || !(o.Matter == n.Matter)) {
@@ -150,6 +153,7 @@ DateText Today() {
 }  // namespace
 
 void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
+  DocketChange change;
   // Nothing removed is lost: the entry goes into the archive, on the disk, first.
   ArchiveRemovedEntry(entry, Today().view());
   RemoveFromDocket(entry, recordNumber);
@@ -158,6 +162,7 @@ void DeleteEntry(DocketEntry& entry, int32_t recordNumber) {
 
 void DeleteEntries(const std::vector<int32_t>& records,
                    const std::function<void(size_t done)>& progress) {
+  DocketChange change;
   // All of them into the archive and on the disk before the first leaves the docket: a
   // stop half-way leaves some entries in both places, never one in neither.
   const DateText today = Today();
@@ -180,6 +185,7 @@ void DeleteEntries(const std::vector<int32_t>& records,
 }
 
 void PutBackArchivedEntry(int32_t archiveRecord, int32_t& recordNumber) {
+  DocketChange change;
   ArchivedEntry a;
   GetArchivedEntry(archiveRecord, a);
   // On the docket, on the disk, before it leaves the archive: a stop in between leaves it

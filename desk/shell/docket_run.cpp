@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "desk/codes/code_files.h"
+#include "desk/forms/docket_open.h"
 #include "desk/forms/progress.h"
 #include "desk/modules/rebuild.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/charset.h"
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
@@ -182,13 +184,23 @@ void CheckAfterEarlierRun() {
 }  // namespace
 
 bool ClaimDocket() {
-  if (LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) return gClaimed = true;
-  ShowDocketLockRefusal();
-  return false;
+  // One look at the lock: a program that cannot have the docket now is told so at once.
+  if (!LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) {
+    ShowDocketLockRefusal();
+    return false;
+  }
+  UnlockDocket();
+  StartDocketSharing("wxbdesk");
+  SetDocketLostHandler([](const std::string& why) {
+    gAbandoned = true;
+    MessageBox(why);
+  });
+  return gClaimed = true;
 }
 
 void WatchDocketLock() {
-  if (!gClaimed || gAbandoned) return;
+  // Only a program holding the lock has anything to watch; each use takes it afresh.
+  if (!gClaimed || gAbandoned || !DocketLocked()) return;
   static bool watching = false;  // the message below waits for a key, which watches again
   if (watching || DocketLockIntact()) return;
   watching = true;
@@ -201,25 +213,41 @@ void WatchDocketLock() {
   EndProgram(ExitCode::kInUse);
 }
 
+namespace {
+// A change that finds the marker of one left unfinished: today's check and repair, with
+// the docket files the desk has open closed around it.
+bool CheckUnfinishedChange() {
+  const bool wasOpen = DocketFile.open;
+  if (wasOpen) CloseOpenDocketFiles();
+  gKeepMarker = false;
+  CheckAfterEarlierRun();
+  if (wasOpen && !OpenDocketFiles()) OpenDocketFilesStep();
+  return !gKeepMarker;
+}
+}  // namespace
+
 void BeginDocketRun() {
   if (!gClaimed) return;
-  const bool stoppedBefore = DocketMarkedOpen();
+  SetUnfinishedChangeCheck(CheckUnfinishedChange);
   // Without the marker a crash could go unnoticed next time; the desk does not run blind.
-  if (int rc = MarkDocketOpen()) {
+  // The first change of the run is only this look: the check where a change was left
+  // unfinished, and the proof that the marker can be written here.
+  if (int rc = BeginDocketChange()) {
     // Access denied: a read-only share or a user with read rights only.
     MessageBox(rc == 5 ? std::string("I can only read this docket (error 5). I quit.")
                        : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
                              std::to_string(rc) + "). I quit.");
     EndProgram(ExitCode::kCannotWrite);
   }
-  if (stoppedBefore) CheckAfterEarlierRun();
+  EndDocketChange();
 }
 
 void EndDocketRun() {
   if (CallDepth != 0 || gAbandoned) return;
   CloseCodeFiles();
   CloseOpenDocketFiles();
-  if (gClaimed && !gKeepMarker) MarkDocketClosed();
+  // A change under way (the stop came while it waited on its user) leaves its marker.
+  StopDocketSharing();
 }
 
 void StopDesk() {
@@ -231,6 +259,9 @@ void ResetDocketRun() {
   gKeepMarker = false;
   gAbandoned = false;
   gClaimed = false;
+  StopDocketSharing();
+  SetUnfinishedChangeCheck({});
+  SetDocketLostHandler({});
   UnlockDocket();
   SetDocketWaitHook({});
   SetDocketJob("");

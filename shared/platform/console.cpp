@@ -4,6 +4,11 @@
 
 namespace {
 Console* gConsole = nullptr;
+void (*gKeyWaitHook)() = nullptr;
+}  // namespace
+
+void SetKeyWaitHook(void (*hook)()) {
+  gKeyWaitHook = hook;
 }
 
 Console::Console() {
@@ -24,6 +29,7 @@ uint8_t Console::ReadKey() {
     pendingScan_ = -1;
     return s;
   }
+  if (gKeyWaitHook) gKeyWaitHook();
   Present();
   Key k = WaitKey();
   if (k.extended) {

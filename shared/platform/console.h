@@ -70,6 +70,10 @@ class Console {
   int pendingScan_ = -1;
 };
 
+// Runs each time ReadKey is about to wait for a keystroke (none: nothing): lets a program
+// give up, while its user thinks, what it holds only while it works.
+void SetKeyWaitHook(void (*hook)());
+
 // The console every screen of the program draws on.
 Console& Con();
 void SetConsole(Console* console);

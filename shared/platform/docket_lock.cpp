@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -30,6 +32,14 @@ constexpr int kGetLock = F_GETLK;
 // any entry, keeps nobody from reading or writing it.
 constexpr off_t kLockByte = 0;
 constexpr off_t kGuardByte = 0x7FFFFFFF;
+// How long another program's changes are waited for before the holder is shown (through
+// the hook), and, without a hook, before the program is turned away: a queue of changes
+// by many programs passes in well under the first, a change waiting on its user may not.
+constexpr int kChangeWaitMs = 2000;
+constexpr int kChangeGiveUpMs = 30000;
+// Any other holder (a reader, a program that holds the docket for its run) is waited for
+// a moment only.
+constexpr int kOtherWaitMs = 500;
 
 int gLockFd = -1;
 int gGuardFd = -1;
@@ -39,9 +49,11 @@ std::string gGuard;
 DocketLockRefusal gRefusal = DocketLockRefusal::None;
 int gOpenError = 0;
 std::string gHolder;
-std::time_t gSince = 0;      // when this program took the docket, kept when it locks anew
-std::string gJob;            // the long job this program runs, for the holder's note
-bool gHolderOnAJob = false;  // the program in the way runs a long job (worth waiting for)
+std::time_t gSince = 0;         // when this program took the docket, kept when it locks anew
+std::string gJob;               // the long job this program runs, for the holder's note
+bool gHolderOnAJob = false;     // the program in the way runs a long job (worth waiting for)
+bool gHolderOnAChange = false;  // it holds the docket for one change only
+bool gSpans = false;            // this program holds the docket for one change at a time
 DocketWaitHook gWaitHook;
 
 // Opened without waiting: a pipe of that name would block a reader for ever.
@@ -118,21 +130,48 @@ std::string IdentityLine() {
   line += '\t' + std::to_string(::getpid());
   line += '\t' + std::to_string(static_cast<long long>(gSince));
   line += '\t' + Printable(gJob, 24);
+  if (gSpans && gJob.empty()) line += "\tc";  // one change: over in a moment
   return line + '\n';
 }
 
-// A failure to write it only costs the name in a message.
+// The note fills the first kNoteBytes of the lock file, the rest of them zeros; the change
+// count follows it (eight bytes, little-endian). A failure to write the note only costs
+// the name in a message.
+constexpr off_t kNoteBytes = 256;
+constexpr off_t kCountAt = kNoteBytes;
+
+void WriteNote(int fd, const std::string& line) {
+  std::string note = line.substr(0, static_cast<size_t>(kNoteBytes));
+  note.resize(static_cast<size_t>(kNoteBytes), '\0');
+  [[maybe_unused]] ssize_t n = ::pwrite(fd, note.data(), note.size(), 0);
+}
+
 void WriteIdentity(int fd) {
-  const std::string line = IdentityLine();
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] ssize_t n = ::pwrite(fd, line.data(), line.size(), 0);
+  WriteNote(fd, IdentityLine());
+}
+
+uint64_t ReadCount(int fd) {
+  uint8_t b[8] = {};
+  if (::pread(fd, b, sizeof b, kCountAt) != static_cast<ssize_t>(sizeof b)) return 0;
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | b[i];
+  return v;
+}
+
+void WriteCount(int fd, uint64_t v) {
+  uint8_t b[8];
+  for (uint8_t& c : b) {
+    c = static_cast<uint8_t>(v);
+    v >>= 8;
   }
+  [[maybe_unused]] ssize_t n = ::pwrite(fd, b, sizeof b, kCountAt);
 }
 
 // The note as the waiting message shows it; jobOut tells whether the holder runs a long
 // job. A note of five fields (no job) is read too.
-std::string HolderLine(int fd, bool& jobOut) {
+std::string HolderLine(int fd, bool& jobOut, bool& changeOut) {
   jobOut = false;
+  changeOut = false;
   char buf[256];
   const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
   if (n <= 0) return "";
@@ -147,7 +186,8 @@ std::string HolderLine(int fd, bool& jobOut) {
     else
       fields.back() += c;
   }
-  if (fields.size() != 5 && fields.size() != 6) return "";
+  if (fields.size() < 5 || fields.size() > 7) return "";
+  if (fields.size() == 7 && fields[6] != "c") return "";
   if (fields[4].empty() || fields[4].size() > 18) return "";
   for (char c : fields[4])
     if (c < '0' || c > '9') return "";
@@ -159,6 +199,7 @@ std::string HolderLine(int fd, bool& jobOut) {
     return "";
   const std::string job = fields.size() == 6 ? Printable(fields[5], 24) : "";
   jobOut = !job.empty();
+  changeOut = fields.size() == 7;
   return "The docket is busy: " + (job.empty() ? Printable(fields[0], 24) : job) + " by " +
          Printable(fields[1], 24) + " on " + Printable(fields[2], 24) + " since " + when + ".";
 }
@@ -238,9 +279,9 @@ Try TryLockFile(DocketLockMode mode, int& out) {
     if (HeldByAnother(err)) {
       Refuse(DocketLockRefusal::InUse, 0);
       const int kind = HeldKind(fd, kLockByte);
-      gHolderOnAJob = false;
+      gHolderOnAJob = gHolderOnAChange = false;
       if (kind == F_WRLCK)
-        gHolder = HolderLine(fd, gHolderOnAJob);
+        gHolder = HolderLine(fd, gHolderOnAJob, gHolderOnAChange);
       else if (kind == F_RDLCK)
         gHolder = "The docket is being read by a lister.";
     } else {
@@ -290,7 +331,7 @@ void CloseFd(int& fd) {
 namespace {
 bool LockDocketOnce(DocketLockMode mode, const char* program, const char* guard) {
   Refuse(DocketLockRefusal::None, 0);
-  gHolderOnAJob = false;
+  gHolderOnAJob = gHolderOnAChange = false;
   gHolder.clear();
   gProgram = program ? program : "";
   gGuard = guard ? guard : "";
@@ -325,13 +366,46 @@ bool LockDocketOnce(DocketLockMode mode, const char* program, const char* guard)
 
 bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
   if (gLockFd >= 0) return true;
-  // A long job is waited for while the hook wants to; anything else is refused at once.
+  // Another program's change is over in a moment and is waited for; one that takes
+  // longer than that (a long job, or a change waiting on its user) is waited for while
+  // the hook wants to, and without a hook the program is turned away.
+  const auto start = std::chrono::steady_clock::now();
   while (!LockDocketOnce(mode, program, guard)) {
-    if (gRefusal != DocketLockRefusal::InUse || !gHolderOnAJob || !gWaitHook) return false;
+    if (gRefusal != DocketLockRefusal::InUse) return false;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const auto quiet = std::chrono::milliseconds(gHolderOnAChange ? kChangeWaitMs : kOtherWaitMs);
+    if (!gHolderOnAJob && waited < quiet) {
+      ::usleep(1000);
+      continue;
+    }
+    if (!gWaitHook) {
+      if (!gHolderOnAChange || waited >= std::chrono::milliseconds(kChangeGiveUpMs)) return false;
+      ::usleep(1000);
+      continue;
+    }
     if (!gWaitHook(gHolder)) return false;
     ::usleep(100 * 1000);
   }
   return true;
+}
+
+bool DocketLocked() {
+  return gLockFd >= 0;
+}
+
+DocketStamp DocketChangeStamp() {
+  DocketStamp stamp;
+  struct stat st {};
+  if (gLockFd < 0 || fstat(gLockFd, &st) != 0) return stamp;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.count = ReadCount(gLockFd);
+  stamp.known = true;
+  return stamp;
+}
+
+void SetDocketLockSpans(bool spans) {
+  gSpans = spans;
 }
 
 void SetDocketJob(const std::string& job) {
@@ -339,12 +413,8 @@ void SetDocketJob(const std::string& job) {
   if (gLockFd >= 0 && gMode == DocketLockMode::Exclusive) WriteIdentity(gLockFd);
 }
 
-DocketJob::DocketJob(const char* name) : before_(gJob) {
-  SetDocketJob(name);
-}
-
-DocketJob::~DocketJob() {
-  SetDocketJob(before_);
+const std::string& DocketJobName() {
+  return gJob;
 }
 
 void SetDocketWaitHook(DocketWaitHook hook) {
@@ -387,7 +457,9 @@ std::string DocketLockHolder() {
 
 void UnlockDocket() {
   if (gLockFd >= 0 && gMode == DocketLockMode::Exclusive) {
-    [[maybe_unused]] int rc = ::ftruncate(gLockFd, 0);
+    // Whatever this holder did, the others look at the docket afresh.
+    WriteCount(gLockFd, ReadCount(gLockFd) + 1);
+    WriteNote(gLockFd, "");
   }
   CloseFd(gGuardFd);
   CloseFd(gLockFd);  // the locks go with the open files

@@ -1,10 +1,13 @@
-// One program at a time on the docket of the current folder, and a note that the docket
-// files are in use. The desk program and the converter take the lock exclusively, the
-// lister shares it. The lock is a byte-range lock on WXBFIL.LCK (the kind network file
+// The lock of the docket of the current folder, and a note that a change of the docket
+// files is under way. The lock is a byte-range lock on WXBFIL.LCK (the kind network file
 // systems carry), held by the open file and so given up with the process: a program that
-// is killed leaves no lock behind. The note (a marker file) stays behind instead: a
-// program that finds it knows that the last one did not close the files.
+// is killed leaves no lock behind. Writers take it exclusively, readers share it; a
+// program that shares the docket with others (docket_share.h) takes it for each use only,
+// one that must have the docket alone (the converter, backup, restore) for its run. The
+// note (a marker file) stays behind when its writer stops: whoever finds it knows that the
+// last change did not finish.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -55,18 +58,7 @@ std::string DocketLockHolder();
 // "Rebuild Indexes", "conversion", "backup", ...), written into the lock file for whoever
 // waits; empty: no job (the program's name is shown instead). Kept until named again.
 void SetDocketJob(const std::string& job);
-
-// A long job named for its span (the name it had before is put back at the end).
-class DocketJob {
- public:
-  explicit DocketJob(const char* name);
-  ~DocketJob();
-  DocketJob(const DocketJob&) = delete;
-  DocketJob& operator=(const DocketJob&) = delete;
-
- private:
-  std::string before_;
-};
+const std::string& DocketJobName();
 
 // Called about every 100 ms while the docket is refused because another program holds it
 // for a long job; `busy` is the holder text ("The docket is busy: <job> by <user> on <host>
@@ -74,7 +66,24 @@ class DocketJob {
 using DocketWaitHook = std::function<bool(const std::string& busy)>;
 void SetDocketWaitHook(DocketWaitHook hook);
 
-// Gives the lock up; an exclusive holder first wipes its name from the lock file.
+// Whether this program takes the exclusive lock for one change at a time (it says so in
+// its note, and others wait for it a while longer).
+void SetDocketLockSpans(bool spans);
+
+// Whether this program holds the lock now.
+bool DocketLocked();
+
+// Where the docket stands, read under the lock: which lock file and how many times a
+// holder of the exclusive lock has given it up (each change counts one). A program that
+// finds the same stamp as at its last look may keep what it has cached.
+struct DocketStamp {
+  bool known = false;  // false: no lock file held
+  uint64_t device = 0, inode = 0, count = 0;
+  bool operator==(const DocketStamp&) const = default;
+};
+DocketStamp DocketChangeStamp();
+
+// Gives the lock up; an exclusive holder first counts the change and wipes its name.
 void UnlockDocket();
 
 // Whether this program still has the docket to itself (or shares it, for a reader): its

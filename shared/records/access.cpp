@@ -105,7 +105,16 @@ std::string_view AccessErrorText(int code) {
   return {};
 }
 
-RoutineScope::RoutineScope(std::string_view name) {
+namespace {
+AccessSpanHook gSpanHook = nullptr;
+}  // namespace
+
+void SetAccessSpanHook(AccessSpanHook hook) {
+  gSpanHook = hook;
+}
+
+RoutineScope::RoutineScope(std::string_view name, bool writing) {
+  if (CallDepth == 0 && gSpanHook) gSpanHook(writing);
   ++CallDepth;
   if (CallDepth == 1)
     EntryRoutine = name;

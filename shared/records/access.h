@@ -88,10 +88,16 @@ using FatalReportScreen = void (*)(std::string_view codeLine, std::string_view i
                                    std::string_view fileName);
 void SetFatalReportScreen(FatalReportScreen show);
 
+// Called as a public operation starts (not for the operations it calls in turn), before
+// any of it runs; writing tells whether it may change a file. Lets a program hold the
+// lock of the files it shares with others for the span of its use of them. None: nothing.
+using AccessSpanHook = void (*)(bool writing);
+void SetAccessSpanHook(AccessSpanHook hook);
+
 // Registers a public operation's name for the report on entry and removes it on exit.
 class RoutineScope {
  public:
-  explicit RoutineScope(std::string_view name);
+  explicit RoutineScope(std::string_view name, bool writing = false);
   ~RoutineScope();
   RoutineScope(const RoutineScope&) = delete;
   RoutineScope& operator=(const RoutineScope&) = delete;

@@ -45,6 +45,10 @@ void ForgetFile(DataFile& f) {
   gOpenFiles.erase(&f);
 }
 
+std::vector<DataFile*> OpenFiles() {
+  return {gOpenFiles.begin(), gOpenFiles.end()};
+}
+
 void CloseAllOpenFiles() {
   for (DataFile* f : gOpenFiles) {
     TheFiles().Close(f->handle);
@@ -69,6 +73,7 @@ void ResetDescriptor(DataFile& f) {
   f.chainRead = false;
   f.isIndex = false;
   f.readOnly = false;
+  f.written = false;
 }
 
 bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool readOnly) {
@@ -202,7 +207,7 @@ void WriteHeader(DataFile& f) {
 }  // namespace records_detail
 
 void MakeFile(DataFile& f, std::string_view name, uint16_t recordSize) {
-  RoutineScope scope("MakeFile");
+  RoutineScope scope("MakeFile", true);
   EnsureStarted();
   CloseIfOpen(f);
   AccessStatus = 0;
@@ -291,24 +296,25 @@ void GetRecs(DataFile& f, int32_t first, int32_t count, void* buffer) {
 }
 
 void PutRec(DataFile& f, int32_t r, const void* buffer) {
-  RoutineScope scope("PutRec");
+  RoutineScope scope("PutRec", true);
   if (!f.open) Fail(f, r, 103);
   if (r < 0) Fail(f, r, RecordCode::kDiskWrite);
   if (f.readOnly) Fail(f, r, 5);  // access denied: opened for reading
+  f.written = true;
   AccessStatus = static_cast<int16_t>(
       TheFiles().Write(f.handle, static_cast<int64_t>(r) * f.RecordSize, buffer, f.RecordSize));
   CheckStatus(f, r);
 }
 
 void AddRec(DataFile& f, int32_t& r, const void* buffer) {
-  RoutineScope scope("AddRec");
+  RoutineScope scope("AddRec", true);
   EnsureStarted();
   r = TakeRecordNumber(f);
   PutRec(f, r, buffer);
 }
 
 void DeleteRec(DataFile& f, int32_t r) {
-  RoutineScope scope("DeleteRec");
+  RoutineScope scope("DeleteRec", true);
   EnsureStarted();
   // Deleting the header, a record beyond the file or a free record again would break the
   // chain for good; such a call changes nothing.
@@ -346,7 +352,7 @@ int32_t UsedRecordCount(const DataFile& f) {
 }
 
 void CutFile(DataFile& f, int32_t records) {
-  RoutineScope scope("CutFile");
+  RoutineScope scope("CutFile", true);
   EnsureStarted();
   if (!f.open) Fail(f, 0, 103);
   AccessOk = false;
@@ -356,6 +362,7 @@ void CutFile(DataFile& f, int32_t records) {
     if (KnownFree(f, r)) return;
   AccessStatus = static_cast<int16_t>(
       TheFiles().Truncate(f.handle, static_cast<int64_t>(records) * f.RecordSize));
+  f.written = true;
   CheckStatus(f, records);
   f.RecordCount = records;
   if (f.recordState.size() > static_cast<size_t>(records))
@@ -371,4 +378,5 @@ void FlushFile(DataFile& f) {
   WriteHeader(f);
   AccessStatus = static_cast<int16_t>(TheFiles().Sync(f.handle));
   CheckStatus(f, 0);
+  f.written = false;
 }

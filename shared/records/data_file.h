@@ -48,6 +48,9 @@ struct DataFile {
   bool isIndex = false;  // damage is reported as a damaged index
   // Opened for reading only: closing writes nothing, and a write is refused (5).
   bool readOnly = false;
+  // Written to since it was opened or last made durable (FlushOpenFiles passes over the
+  // others).
+  bool written = false;
 };
 
 // Creates (or empties) the file and writes a fresh header. AccessOk false when it cannot

@@ -321,7 +321,7 @@ void IndexBuilder::Finish() {
 }
 
 void BuildIndex(IndexFile& ix, KeySorter& sorter) {
-  RoutineScope scope("BuildIndex");
+  RoutineScope scope("BuildIndex", true);
   EnsureStarted();
   IndexBuilder builder(ix);
   sorter.Merge([&](const IndexKey& key, int32_t record) { builder.Add(key, record); });

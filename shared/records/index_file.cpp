@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "shared/records/access.h"
 #include "shared/records/page_stack.h"
@@ -346,6 +348,11 @@ void CloseIfOpen(IndexFile& ix) {
   if (ix.data.open) CloseIndex(ix);
 }
 
+// The indexes opened or made, for the refresh and flush of every open file (an index
+// whose page file is no longer open is passed over). Never destroyed: indexes that are
+// program globals go at exit.
+std::unordered_set<IndexFile*>& gIndexes = *new std::unordered_set<IndexFile*>;
+
 void ResetIndex(IndexFile& ix) {
   ResetDescriptor(ix.data);
   ix.AllowDuplicates = false;
@@ -357,12 +364,13 @@ void ResetIndex(IndexFile& ix) {
 }  // namespace
 
 IndexFile::~IndexFile() {
+  gIndexes.erase(this);
   DropIndexSlots(*this);
   ForgetFile(data);
 }
 
 void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates) {
-  RoutineScope scope("MakeIndex");
+  RoutineScope scope("MakeIndex", true);
   EnsureStarted();
   CloseIfOpen(ix);
   const int size = PageRecordSize(keyLength);
@@ -384,6 +392,7 @@ void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicat
   AccessOk = true;
   ix.AllowDuplicates = duplicates != 0;
   ix.KeyLength = static_cast<uint8_t>(keyLength);
+  gIndexes.insert(&ix);
 }
 
 namespace {
@@ -405,6 +414,7 @@ void OpenIndexFile(IndexFile& ix, std::string_view name, int keyLength, int dupl
   ix.KeyLength = static_cast<uint8_t>(keyLength);
   ix.RootPage = f.RootPage;
   ix.CursorLevel = 0;
+  gIndexes.insert(&ix);
   AccessOk = true;
 }
 }  // namespace
@@ -447,6 +457,80 @@ void FlushIndex(IndexFile& ix) {
   WritePages(ix);
   ix.data.RootPage = ix.RootPage;
   FlushFile(ix.data);
+}
+
+namespace {
+// The descriptor's file closed unwritten and opened again by its name, its header read.
+void Reopen(DataFile& f, int16_t mismatchCode) {
+  const std::string name = f.name;
+  const uint16_t size = f.RecordSize;
+  const bool readOnly = f.readOnly, isIndex = f.isIndex;
+  UnregisterOpen(f);
+  TheFiles().Close(f.handle);
+  f.handle = -1;
+  f.open = false;
+  if (!OpenExisting(f, name, size, readOnly)) {
+    RoutineScope scope("OpenFile");
+    CheckStatus(f, 0);
+  }
+  f.isIndex = isIndex;
+  f.written = false;
+  f.recordState.clear();
+  f.chainRead = false;
+  ReadHeader(f, size, mismatchCode);
+}
+
+// The item the cursor is on, where its page is still in the cache as read before.
+bool CursorItem(IndexFile& ix, IndexItem& item) {
+  if (ix.CursorLevel < 1) return false;
+  const CursorStep& step = ix.CursorPath[ix.CursorLevel];
+  const auto at = PageStack.where.find({&ix, step.page});
+  if (at == PageStack.where.end()) return false;
+  const IndexPage& page = PageOf(at->second);
+  if (step.index < 1 || step.index > page.ItemCount) return false;
+  item = page.Item(step.index);
+  return true;
+}
+}  // namespace
+
+void RefreshOpenFiles() {
+  EnsureStarted();
+  for (IndexFile* ix : std::vector<IndexFile*>(gIndexes.begin(), gIndexes.end())) {
+    if (!ix->data.open) continue;
+    IndexItem item;
+    const bool placed = CursorItem(*ix, item);
+    DropIndexSlots(*ix);
+    Reopen(ix->data, RecordCode::kPageSizeMismatch);
+    DataFile& f = ix->data;
+    if (f.RootPage != 0 &&
+        (f.RootPage < 1 || f.RootPage >= f.RecordCount || f.RootPage == f.FreeHead))
+      Damaged(*ix, f.RootPage);
+    ix->RootPage = f.RootPage;
+    ix->CursorLevel = 0;
+    if (placed) {
+      RoutineScope scope("LocateKey");
+      int32_t found = 0;
+      SearchWithPath(*ix, found, item.Key, item.RecordRef);
+    }
+  }
+  for (DataFile* f : OpenFiles()) {
+    if (!f->isIndex) Reopen(*f, RecordCode::kRecordSizeMismatch);
+  }
+  AccessOk = true;
+}
+
+void FlushOpenFiles() {
+  EnsureStarted();
+  for (IndexFile* ix : std::vector<IndexFile*>(gIndexes.begin(), gIndexes.end())) {
+    if (!ix->data.open || ix->data.readOnly) continue;
+    bool changed = ix->data.written || ix->RootPage != ix->data.RootPage;
+    for (const PageSlot& slot : PageStack.slots)
+      changed = changed || (slot.owner == ix && slot.changed);
+    if (changed) FlushIndex(*ix);
+  }
+  for (DataFile* f : OpenFiles()) {
+    if (f->open && !f->isIndex && !f->readOnly && f->written) FlushFile(*f);
+  }
 }
 
 void FindKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
@@ -541,7 +625,7 @@ void PrevKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
 }
 
 void AddKey(IndexFile& ix, int32_t recordRef, IndexKey& key) {
-  RoutineScope scope("AddKey");
+  RoutineScope scope("AddKey", true);
   EnsureStarted();
   CutKey(ix, key);
   AccessOk = true;
@@ -563,7 +647,7 @@ void AddKey(IndexFile& ix, int32_t recordRef, IndexKey& key) {
 }
 
 void DeleteKey(IndexFile& ix, int32_t& recordRef, IndexKey& key) {
-  RoutineScope scope("DeleteKey");
+  RoutineScope scope("DeleteKey", true);
   EnsureStarted();
   CutKey(ix, key);
   AccessOk = true;

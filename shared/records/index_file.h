@@ -86,6 +86,17 @@ void CloseIndex(IndexFile& ix);
 // stays open and its pages stay cached.
 void FlushIndex(IndexFile& ix);
 
+// Every open file taken anew from the disk, as another program may have changed it since:
+// each data file and index reopened by its name (a file replaced meanwhile is then the new
+// one) and its header read; what this run knew of its records forgotten; index pages
+// dropped from the cache, and each index's position put back on its item (where another
+// program removed the item: just below where it was). Nothing is written, so it is for a
+// program that has nothing unwritten: after FlushOpenFiles, or having changed nothing.
+void RefreshOpenFiles();
+// Every open file's changes written and made durable (FlushIndex, FlushFile each); files
+// opened for reading are left alone.
+void FlushOpenFiles();
+
 // AddKey, DeleteKey, FindKey and SearchKey cut the caller's key to KeyLength in place.
 // Exact search; with duplicates the entry of that key with the lowest record number.
 void FindKey(IndexFile& ix, int32_t& recordRef, IndexKey& key);

@@ -1,6 +1,7 @@
 // Pieces the record-manager files share among themselves; not for callers.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "shared/records/data_file.h"
 #include "shared/records/index_file.h"
@@ -20,6 +21,8 @@ int16_t DamageCode(const DataFile& f);
 void RegisterOpen(DataFile& f);
 void UnregisterOpen(DataFile& f);
 void CloseAllOpenFiles();
+// The files open now (data files and the page files of indexes).
+std::vector<DataFile*> OpenFiles();
 
 // Page stack storage.
 void ReservePageStack(int slots);

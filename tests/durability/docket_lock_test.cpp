@@ -51,8 +51,8 @@ class AnotherProgram {
     ::waitpid(pid_, nullptr, 0);
   }
 
-  // X: lock as the desk, J: the same for a Clean-Up, S: lock as the lister, I: the desk's
-  // watch, U: unlock.
+  // X: lock as the desk, J: the same for a Clean-Up, B: a brief change, S: lock as the
+  // lister, I: the desk's watch, U: unlock.
   std::string Ask(char order) {
     if (::write(to_, &order, 1) != 1) return "no answer";
     std::string line;
@@ -87,6 +87,16 @@ class AnotherProgram {
           UnlockDocket();
           reply = "unlocked";
           break;
+        case 'B':  // a change: the lock held for a fifth of a second after the answer
+          SetDocketJob("");
+          reply = LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName) ? "granted"
+                                                                                    : "refused";
+          reply += '\n';
+          if (::write(out, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
+            return;
+          ::usleep(200 * 1000);
+          UnlockDocket();
+          continue;
         default:
           reply = "?";
       }
@@ -245,12 +255,16 @@ TEST_F(DocketLockTest, AListerThatHadToMakeTheLockFileKeepsADeskOut) {
   EXPECT_FALSE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
   EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: wxbdesk by ")) << DocketLockHolder();
   EXPECT_EQ(desk.Ask('U'), "unlocked");
-  EXPECT_EQ(fs::file_size(kDocketLockName), 0u) << "the holder's name is wiped as it leaves";
+  {
+    HeldLock stale(F_WRLCK);  // as a program that did not write its name
+    EXPECT_FALSE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
+    EXPECT_EQ(DocketLockHolder(), "") << "the holder's name is wiped as it leaves";
+  }
 }
 
 // A program turned away by a long job waits for it through the hook, asked about every
-// tenth of a second, for as long as the hook wants; turned away by anything else, or
-// without a hook, it is refused at once as before.
+// tenth of a second, for as long as the hook wants; another program's change is waited
+// for a moment, then through the hook too; without a hook the program is refused.
 TEST_F(DocketLockTest, ALongJobIsWaitedForThroughTheHookOnly) {
   AnotherProgram desk;
   ASSERT_EQ(desk.Ask('J'), "granted");
@@ -278,12 +292,23 @@ TEST_F(DocketLockTest, ALongJobIsWaitedForThroughTheHookOnly) {
   EXPECT_EQ(told.size(), 2u);
   UnlockDocket();
 
-  // A program that holds the docket on no job is no long job: refused at once.
+  // A change of another program is over in a moment: it is waited for without the hook.
   told.clear();
-  ASSERT_EQ(desk.Ask('X'), "granted");
-  EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+  ASSERT_EQ(desk.Ask('B'), "granted");
+  EXPECT_TRUE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
   EXPECT_TRUE(told.empty());
-  EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: wxbdesk by ")) << DocketLockHolder();
+  UnlockDocket();
+  EXPECT_EQ(desk.Ask('U'), "unlocked");
+
+  // One that goes on longer (waiting on its user) is shown through the hook as well.
+  ASSERT_EQ(desk.Ask('X'), "granted");
+  SetDocketWaitHook([&](const std::string& busy) {
+    told.push_back(busy);
+    return false;
+  });
+  EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(Has(told[0], "The docket is busy: wxbdesk by ")) << told[0];
   SetDocketWaitHook({});
   EXPECT_EQ(desk.Ask('U'), "unlocked");
   ASSERT_EQ(desk.Ask('J'), "granted");
@@ -316,7 +341,9 @@ TEST_F(DocketLockTest, TheHolderIsReadFromTheLockFileAsUntrustedText) {
        "The docket is busy: Clean-Up by jb on ws3 since 01/01/70 00:00."},
       {"wxbdesk\tjb\tws3\t4242\t0\t\x1b]Scrub\n",
        "The docket is busy: ?]Scrub by jb on ws3 since 01/01/70 00:00."},
-      {"wxbdesk\tjb\tws3\t4242\t0\tClean-Up\tmore\n", ""},  // a field too many
+      {"wxbdesk\tjb\tws3\t4242\t0\t\tc\n",
+       "The docket is busy: wxbdesk by jb on ws3 since 01/01/70 00:00."},  // one change
+      {"wxbdesk\tjb\tws3\t4242\t0\tClean-Up\tmore\n", ""},  // a field that is no mark
       {"wxbdesk\tjb\tws3\t4242\t0", ""},                    // half written
       {"wxbdesk\tjb\tws3\t0\n", ""},                        // a field short
       {"wxbdesk\tjb\tws3\t4242\t12:00\n", ""},              // no time

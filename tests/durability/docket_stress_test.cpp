@@ -1,11 +1,13 @@
 // Several programs at one docket, driven through the docket library from processes of
-// their own: writers add, edit and delete entries, each change under the docket's
-// exclusive lock (marker set, files opened, changed, closed, marker gone, lock let go);
-// readers walk the due-date index under the shared lock. Afterwards every confirmed change
-// is there exactly once, every index matches the data file, and every walk saw only whole
-// entries in key order. The same again with a writer killed (SIGKILL) now and then: the
-// next one to take the lock finds its marker and checks and repairs the docket first, and
-// nothing confirmed is lost. Fixed seeds; WXB_STRESS_SECONDS sets how long each round runs.
+// their own, each sharing the docket as the programs do: writers keep the docket files and
+// the code files open and add, edit and delete entries and codes, each change taking the
+// exclusive lock only for its span; readers keep the files open and walk the due-date
+// index, each walk under the shared lock. Afterwards every confirmed change is there
+// exactly once, every index matches the data file, and every walk saw only whole entries
+// in key order. The same again with a writer killed (SIGKILL) now and then: the next
+// change of another writer finds the marker it left, and the docket is checked and
+// repaired first; nothing confirmed is lost. Fixed seeds; WXB_STRESS_SECONDS sets how
+// long each round runs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,14 +19,17 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "desk/codes/code_files.h"
 #include "desk/entry/entry_ops.h"
 #include "durability/durability_fixture.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_keys.h"
+#include "shared/docket/docket_share.h"
 
 namespace {
 
@@ -49,13 +54,6 @@ enum Outcome {
   kException = 10,  // the library asked for a key (a problem box) or threw
 };
 
-void TakeLock(DocketLockMode mode) {
-  while (!LockDocket(mode, "stress", kDocketDataName)) {
-    if (DocketLockRefused() != DocketLockRefusal::InUse) ::_exit(kRefused);
-    ::usleep(200);
-  }
-}
-
 std::string DueKey(const DocketEntry& e) {
   for (const DocketKey& k : KeysOfEntry(e))
     if (k.index == DocketIndexId::DueDate) return k.key;
@@ -69,16 +67,25 @@ std::string RandomDate(std::mt19937& rng) {
   return d;
 }
 
-// What the next program does with a docket whose marker a killed one left: the check of
-// the desk's start, and the repair where it is not sound (no copies kept here).
-bool RepairIfMarked() {
-  if (!DocketMarkedOpen()) return true;
-  InitRecordManager();
+// The check of the desk's start, and the repair where the docket is not sound (no copies
+// kept here), with the docket files that are open closed around it: what a program does
+// when it finds the marker of a change left unfinished.
+bool CheckAndRepair() {
+  const bool wasOpen = DocketFile.open;
+  if (wasOpen) CloseOpenDocketFiles();
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return false;
   const DocketCheckResult check = CheckDocketFiles();
   if (!check.Sound()) RepairDocketFiles(check);
   CloseFile(DocketFile);
+  if (wasOpen && !OpenDocketFiles()) ::_exit(kNoFiles);
+  return true;
+}
+
+// The next program after the last one.
+bool RepairIfMarked() {
+  if (!DocketMarkedOpen()) return true;
+  if (!CheckAndRepair()) return false;
   MarkDocketClosed();
   return true;
 }
@@ -87,26 +94,81 @@ void Log(int fd, const std::string& line) {
   if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(kFailed);
 }
 
-// One writer: its own clients ("W03-000017"), so that what it confirmed can be told
-// apart. Logs each change before it starts ("B client date", "-" for a deletion) and
-// once it is confirmed ("C"), so that a writer killed in between leaves one change in
-// doubt and no more.
+// A code of the writer's own, as the code forms store one: the table and the code's record
+// in one change.
+void AddCodeOf(const std::string& code) {
+  DocketChange change;
+  EnteredCode = CodeText(code);
+  uint8_t found = 0;
+  FindCode(found);
+  if (found) ::_exit(kLost);  // nobody else adds this writer's codes
+  DocketEntry details;
+  details.Client = code;
+  details.Matter = "Code";
+  int32_t offset = 0;
+  AppendCodeDetail(details, offset);
+  const int32_t r = CodePointerCount();
+  CodeBuffer.Code = CodeText(code);
+  CodeBuffer.Offset = offset;
+  WriteCodePointer(r);
+  InsertCodeAt(CodePosition);
+  CodeTable[CodePosition] = static_cast<int16_t>(r);
+  SaveCodeFiles();
+}
+
+void DeleteCodeOf(const std::string& code) {
+  DocketChange change;
+  EnteredCode = CodeText(code);
+  uint8_t found = 0;
+  FindCode(found);
+  if (!found) ::_exit(kLost);
+  RemoveCodeAt(CodePosition);
+  SaveCodeFiles();
+}
+
+// One writer: its own clients ("W03-000017") and codes ("K03-0017"), so that what it
+// confirmed can be told apart. Logs each change before it starts ("B client date", "-"
+// for a deletion; "K code +" or "K code -") and once it is confirmed ("C"), so that a
+// writer killed in between leaves one change in doubt and no more.
 int Writer(int id, unsigned seed, Clock::time_point until, const std::string& out) {
   const int log = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (log < 0) return kFailed;
   std::mt19937 rng(seed);
   std::map<std::string, std::string> mine;
-  int made = 0;
+  std::vector<std::string> codes;
+  int made = 0, codesMade = 0;
+  InitRecordManager();
+  StartDocketSharing("stress");
+  SetDocketWaitHook([](const std::string&) { return true; });  // waits, as a desk does
+  SetUnfinishedChangeCheck([log] {
+    Log(log, "R\n");  // left by a writer killed mid-change
+    if (!CheckAndRepair()) ::_exit(kFailed);
+    return true;
+  });
+  if (!OpenDocketFiles()) return kNoFiles;
+  if (!OpenCodeFiles()) return kNoFiles;
+  EndDocketUse();
   while (Clock::now() < until) {
-    TakeLock(DocketLockMode::Exclusive);
-    if (DocketMarkedOpen()) Log(log, "R\n");  // left by a writer killed mid-change
-    if (!RepairIfMarked()) return kFailed;
-    if (MarkDocketOpen() != 0) return kNoMarker;
-    InitRecordManager();
-    if (!OpenDocketFiles()) return kNoFiles;
     const unsigned roll = rng() % 100;
     std::string client, date;
-    if (mine.empty() || roll < 50) {
+    bool code = false;
+    if (roll >= 90) {
+      code = true;
+      if (codes.size() < 5 && (codes.empty() || roll < 96)) {
+        char name[16];
+        std::snprintf(name, sizeof name, "K%02d-%04d", id % 100, codesMade++ % 10000);
+        client = name;
+        Log(log, "K " + client + " +\n");
+        AddCodeOf(client);
+        codes.push_back(client);
+      } else {
+        const size_t at = rng() % codes.size();
+        client = codes[at];
+        Log(log, "K " + client + " -\n");
+        DeleteCodeOf(client);
+        codes.erase(codes.begin() + static_cast<long>(at));
+      }
+    } else if (mine.empty() || roll < 45) {
       char name[24];
       // Ten characters, all of them in the client index's key.
       std::snprintf(name, sizeof name, "W%02d-%06d", id % 100, made++);
@@ -120,21 +182,20 @@ int Writer(int id, unsigned seed, Clock::time_point until, const std::string& ou
       e.Action[0] = "Added";
       e.Attorneys[0] = "ST";
       int32_t r = 0;
-      DocketRecordBytes bytes = EncodeDocketEntry(e);
-      AddRec(DocketFile, r, bytes.data());
-      if (!AccessOk) return kFailed;
-      AddKeysOfEntry(r, e);
+      AddEntry(e, r);
     } else {
       auto it = mine.begin();
       std::advance(it, rng() % mine.size());
       client = it->first;
+      // Found as a person finds it: under the shared lock, let go before the change.
       int32_t r = 0;
       SearchInOrder(client, 'C', r);
       if (!AccessOk) return kLost;
       DocketEntry old;
       GetEntry(r, old);
       if (old.Client.str() != client || old.DueDate.str() != it->second) return kLost;
-      if (roll < 75) {
+      EndDocketUse();
+      if (roll < 70) {
         DocketEntry changed = old;
         date = RandomDate(rng);
         Log(log, "B " + client + " " + date + "\n");
@@ -147,53 +208,60 @@ int Writer(int id, unsigned seed, Clock::time_point until, const std::string& ou
       }
     }
     if (!AccessOk) return kFailed;
-    CloseDocketFiles();
-    MarkDocketClosed();
-    UnlockDocket();
-    // Confirmed: on the disk, and the lock let go.
+    // Confirmed: on the disk, and the lock let go (as the desk waits for its next key).
+    EndDocketUse();
+    if (DocketLocked()) return kFailed;
     Log(log, "C\n");
-    if (date.empty())
+    if (code)
+      continue;
+    else if (date.empty())
       mine.erase(client);
     else
       mine[client] = date;
   }
+  CloseCodeFiles();
+  CloseDocketFiles();
+  StopDocketSharing();
   ::close(log);
   return kDone;
 }
 
-// One reader: whole walks of the due-date index, each under the shared lock.
+// One reader: the files kept open, whole walks of the due-date index, each under the
+// shared lock.
 int Reader(Clock::time_point until, const std::string& out) {
   int walks = 0;
+  InitRecordManager();
+  StartDocketSharing("stress-reader");
+  SetDocketWaitHook([](const std::string&) { return true; });
+  OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
+  if (!AccessOk) return kNoFiles;
+  OpenIndexForReading(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
+  if (!AccessOk) return kNoFiles;
+  EndDocketUse();
   while (Clock::now() < until) {
-    TakeLock(DocketLockMode::Shared);
+    BeginDocketRead();
     if (DocketMarkedOpen()) {  // the lister lists nothing until the docket is checked
-      UnlockDocket();
+      EndDocketUse();
       ::usleep(1000);
       continue;
     }
-    InitRecordManager();
-    OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
-    if (!AccessOk) return kNoFiles;
-    OpenIndex(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
-    if (!AccessOk) return kNoFiles;
     std::string previous;
     int32_t r = 0;
     IndexKey key;
-    for (;;) {
-      NextKey(DueDateIndex, r, key);
-      if (!AccessOk) break;
+    SearchKey(DueDateIndex, r, key);  // the first entry
+    while (AccessOk) {
       if (key.str() < previous) return kUnordered;
       previous = key.str();
       DocketEntry e;
       GetEntry(r, e);
       if (!AccessOk || DueKey(e).substr(0, kDueDateKeyLength) != key.str()) return kTorn;
+      NextKey(DueDateIndex, r, key);
     }
-    CloseIndex(DueDateIndex);
-    CloseFile(DocketFile);
-    UnlockDocket();
+    EndDocketUse();
     ++walks;
     ::usleep(1000);  // a person reads the screen before the next one
   }
+  StopDocketSharing();
   std::ofstream(out) << walks << '\n';
   return kDone;
 }
@@ -205,7 +273,10 @@ pid_t Spawn(Body body) {
     int code = kException;
     try {
       code = body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %d: %s\n", ::getpid(), e.what());
     } catch (...) {
+      std::fprintf(stderr, "child %d: ended by the library\n", ::getpid());
     }
     ::_exit(code);
   }
@@ -215,6 +286,9 @@ pid_t Spawn(Body body) {
 // What a writer's log says: the changes confirmed, and the one begun and not confirmed.
 struct WriterLog {
   std::map<std::string, std::string> confirmed;  // client -> due date
+  std::set<std::string> codes;                   // confirmed there
+  bool codeInDoubt = false;
+  std::string doubtCode, doubtSign;  // + added, - deleted
   int changes = 0;
   int checks = 0;  // markers found and checked
   bool inDoubt = false;
@@ -229,6 +303,16 @@ WriterLog ReadLog(const std::string& name) {
     if (tag == "B") {
       in >> log.doubtClient >> log.doubtDate;
       log.inDoubt = true;
+    } else if (tag == "K") {
+      in >> log.doubtCode >> log.doubtSign;
+      log.codeInDoubt = true;
+    } else if (tag == "C" && log.codeInDoubt) {
+      if (log.doubtSign == "+")
+        log.codes.insert(log.doubtCode);
+      else
+        log.codes.erase(log.doubtCode);
+      log.codeInDoubt = false;
+      ++log.changes;
     } else if (tag == "R") {
       ++log.checks;
     } else if (tag == "C" && log.inDoubt) {
@@ -309,10 +393,17 @@ TEST_F(DocketStressTest, WritersAndReadersSideBySideLoseNothingAndSeeWholeEntrie
       std::map<std::string, std::string> confirmed;
       std::map<std::string, std::pair<std::string, std::string>> doubtful;  // before, after
       int changes = 0, checks = 0;
+      std::set<std::string> codesConfirmed, codesInDoubt;
       for (size_t id = 0; id < ids.size(); ++id) {
         const WriterLog log = ReadLog("writer" + std::to_string(id));
         changes += log.changes;
         checks += log.checks;
+        codesConfirmed.insert(log.codes.begin(), log.codes.end());
+        if (log.codeInDoubt) {
+          EXPECT_TRUE(killed[id]) << "writer " << id << " ended with a code change unconfirmed";
+          codesInDoubt.insert(log.doubtCode);
+          codesConfirmed.erase(log.doubtCode);
+        }
         for (const auto& [client, date] : log.confirmed) confirmed[client] = date;
         if (!log.inDoubt) continue;
         EXPECT_TRUE(killed[id]) << "writer " << id << " ended with a change unconfirmed";
@@ -361,10 +452,26 @@ TEST_F(DocketStressTest, WritersAndReadersSideBySideLoseNothingAndSeeWholeEntrie
         EXPECT_TRUE(states.first == "-" || states.second == "-")
             << client << " was there before and after its last change, and is gone";
       }
+      // Every confirmed code in the table once, and no other but one in doubt.
+      ASSERT_TRUE(OpenCodeFiles());
+      std::map<std::string, int> inTable;
+      for (int p = 1; p <= CodeCount; ++p) {
+        ReadCodePointer(CodeTable[p]);
+        ++inTable[CodeBuffer.Code.str()];
+      }
+      CloseCodeFiles();
+      for (const std::string& c : codesConfirmed)
+        EXPECT_EQ(inTable.count(c) ? inTable[c] : 0, 1) << "code " << c;
+      for (const auto& [c, n] : inTable) {
+        EXPECT_EQ(n, 1) << "code " << c;
+        EXPECT_TRUE(codesConfirmed.count(c) || codesInDoubt.count(c))
+            << "code " << c << " is there but was never confirmed";
+      }
       std::printf(
           "%d writers, %d s, %d killed, %d markers checked, %zu changes in doubt: %d "
-          "changes confirmed, %zu entries, %d walks\n",
-          writers, seconds, killCount, checks, doubtful.size(), changes, live.size(), walks);
+          "changes confirmed, %zu entries, %zu codes, %d walks\n",
+          writers, seconds, killCount, checks, doubtful.size() + codesInDoubt.size(), changes,
+          live.size(), inTable.size(), walks);
     }
   }
 }

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# One program at a time on a docket, in a real terminal (tmux, 80x25): while the desk
-# program runs, a second desk program and the lister in the same folder each say that
-# someone else is using the docket, naming who, and end with exit code 69 (in use),
-# leaving every file as it was; with the lock file removed under the running desk a second
-# desk is still turned away; once the desk program has ended, the lister runs, and keeps a
-# desk out.
+# Several programs on one docket, in a real terminal (tmux, 80x25): while a desk program
+# waits at its menu, a second desk program and the lister in the same folder both start
+# and leave the docket's files as they were; while another program holds the docket for a
+# long job, a desk and the lister that start are told who has it and for what, and end
+# with exit code 69 (in use); once the job has ended, a desk starts again.
 set -euo pipefail
 
 bin="$(cd "${1:?usage: test_lock.sh <build>/bin}" && pwd)"
 desk="$bin/wxbdesk"
 lister="$bin/wxblist"
-for p in "$desk" "$lister"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
+tool="$bin/docket_tool"
+for p in "$desk" "$lister" "$tool"; do [ -x "$p" ] || { echo "no $p"; exit 1; }; done
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 run_in() {  # session, program and arguments
@@ -31,7 +31,8 @@ turned_away() {  # session, program, the line naming the holder
   tm kill-session -t "$1"
   rm -f "$work/$1.rc"
 }
-sums() { (cd "$work/docket" && md5sum WXB* | sort); }
+# The lock file holds the holder's note and the change count: not among the docket's files.
+sums() { (cd "$work/docket" && md5sum WXBFIL.DAT WXBFIL.IX? | sort); }
 
 mkdir -p "$work/docket"
 pane=first
@@ -39,27 +40,29 @@ run_in first "$desk"
 wait_for "Select a letter" || give_up "the desk program did not start"
 before="$(sums)"
 
-for second in "$desk" "$lister"; do
-  turned_away second "$second" "The docket is busy: wxbdesk by first on $host since "
-  [ "$(sums)" = "$before" ] || fail "$(basename "$second") changed the docket files"
-done
-
-# The lock file removed under the running desk: nobody gets in beside it, and within a
-# second (at its next look while it waits for a key) the desk has named itself again.
-rm "$work/docket/WXBFIL.LCK"
-turned_away second "$desk" "WXBFIL.LCK was removed while the docket was in use."
-sleep 1.5
-turned_away third "$desk" "The docket is busy: wxbdesk by first on $host since "
-
-pane=first
-keys_at "Select a letter" q
-wait_for "first-ended" || give_up "Q did not end the desk program"
-
+pane=second
+run_in second "$desk"
+wait_for "Select a letter" || give_up "a second desk program did not start beside the first"
+screen | grep -q "someone else" && fail "the second desk was turned away"
 pane=list
 run_in list "$lister"
-wait_for "Docket Report|Shall I print" || give_up "the lister did not run after the desk program"
-screen | grep -q "someone else" && fail "the lister was still turned away"
-turned_away second "$desk" "The docket is being read by a lister."
+wait_for "Docket Report|Shall I print" || give_up "the lister did not start beside two desks"
+screen | grep -q "someone else" && fail "the lister was turned away"
+[ "$(sums)" = "$before" ] || fail "starting beside a desk changed the docket files"
+[ -e "$work/docket/WXBFIL.OPN" ] && fail "a desk at its menu left the marker of a change"
+for s in first second list; do tm kill-session -t "$s"; done
+
+# A long job holds the docket: those who start meanwhile are told what and who.
+pane=job
+tm new-session -d -s job -x 80 -y 25 "cd $work/docket && USER=clerk $tool hold 8 Clean-Up; sleep 600"
+wait_for "holding" || give_up "the tool did not take the docket"
+for p in "$desk" "$lister"; do
+  turned_away third "$p" "The docket is busy: Clean-Up by clerk on $host since "
+done
+tm kill-session -t job
+pane=fourth
+run_in fourth "$desk"
+wait_for "Select a letter" || give_up "the desk program did not start once the job had ended"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"

@@ -17,6 +17,7 @@
 #include "shared/calendar/date_text.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
+#include "shared/docket/docket_share.h"
 #include "shared/listing/lister_state.h"
 #include "shared/platform/clock.h"
 #include "shared/platform/crt.h"
@@ -87,7 +88,8 @@ class ListerTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void ResetAll() {
-    UnlockDocket();  // each run is a program of its own
+    StopDocketSharing();  // each run is a program of its own
+    UnlockDocket();
     ResetRecordManager();
     ResetDocketFiles();
     ResetScreenKit();

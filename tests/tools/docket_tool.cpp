@@ -2,7 +2,7 @@
 //   write N   adds N entries one at a time, each under the docket's exclusive lock with the
 //             marker set, as a desk program storing entries does, letting the lock go
 //             between two; prints "added 1" once the first is stored;
-//   hold S    holds the docket's exclusive lock for S seconds;
+//   hold S [JOB]  holds the docket's exclusive lock for S seconds, for the long job named;
 //   check     checks the files as the desk's start does after a stop; prints the number of
 //             live entries and answers 0 when every index matches the data file;
 //   chains    prints each live entry that is in a chain, in record order: record, chain,
@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "write" && argc > 2) return Write(std::atoi(argv[2]));
   if (mode == "hold" && argc > 2) {
+    if (argc > 3) SetDocketJob(argv[3]);
     if (!LockDocket(DocketLockMode::Exclusive, "docket_tool", kDocketDataName)) return 1;
     std::puts("holding");
     std::fflush(stdout);
@@ -106,6 +107,6 @@ int main(int argc, char** argv) {
   }
   if (mode == "check") return Check();
   if (mode == "chains") return Chains();
-  std::fprintf(stderr, "usage: docket_tool write N | hold S | check | chains\n");
+  std::fprintf(stderr, "usage: docket_tool write N | hold S [JOB] | check | chains\n");
   return 2;
 }
