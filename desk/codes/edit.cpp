@@ -53,8 +53,9 @@ enum class Next { NextClient, TryAgain, Leave };
 
 Next AskWhatNext(std::string_view text) {
   uint8_t key = 0;
-  Ask(text, CharSet{13, 18, 27} + CharSet::Of("HNQT"), HelpPage::kCodesFromDocket, key);
-  if (key == 13 || key == 'N') return Next::NextClient;
+  Ask(text, CharSet{KeyCode::Enter, KeyCode::F1, KeyCode::Esc} + CharSet::Of("HNQT"),
+      HelpPage::kCodesFromDocket, key);
+  if (key == KeyCode::Enter || key == 'N') return Next::NextClient;
   if (key == 'T') return Next::TryAgain;
   return Next::Leave;
 }
@@ -88,7 +89,8 @@ void OfferCodes(DocketEntry& entry) {
       SetColors(Color::kLightGreen, Color::kBlack);
       Crt::Write(EnteredCode.view());
     }
-    PromptBar("Call up next client? (Y/N/Esc)", CharSet{13, 27} + CharSet::Of("NY"), key);
+    PromptBar("Call up next client? (Y/N/Esc)",
+              CharSet{KeyCode::Enter, KeyCode::Esc} + CharSet::Of("NY"), key);
     if (key != KeyCode::Enter && key != 'Y') return;
     NextClient(entry);
   }
@@ -121,8 +123,8 @@ void ChangeCode(uint8_t& key) {
       uint8_t found = 0;
       FindCode(found);
       if (!found) break;
-      Ask("Code already in use.  Try again  Quit/Esc  Help", CharSet{18, 27} + CharSet::Of("HQT"),
-          HelpPage::kEditingCodes, key);
+      Ask("Code already in use.  Try again  Quit/Esc  Help",
+          CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("HQT"), HelpPage::kEditingCodes, key);
       if (AskedToLeave(key)) return;
     }
   }
@@ -161,7 +163,7 @@ void EditCodes() {
     Crt::WriteAt(20, 8, "Select a code:");
     PickCode(EnteredCode, key);
     if (key != KeyCode::Esc) {
-      Ask("Edit   Delete   Quit   Help", CharSet{18, 27} + CharSet::Of("DEHQ"),
+      Ask("Edit   Delete   Quit   Help", CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("DEHQ"),
           HelpPage::kEditingCodes, key);
       if (AskedToLeave(key)) CloseWindow();
     }
@@ -175,7 +177,7 @@ void EditCodes() {
       SetLetterColor(Color::kYellow, true);
       Crt::WriteAt(3, 2, "Are you sure? (Y/N)");
       uint8_t answer = 0;
-      ReadChoice(CharSet{27} + CharSet::Of("NY"), answer);
+      ReadChoice(CharSet{KeyCode::Esc} + CharSet::Of("NY"), answer);
       CloseWindow();
       if (answer == 'Y') {
         DocketChange change;
@@ -190,7 +192,8 @@ void EditCodes() {
     } else {
       ChangeCode(key);
     }
-    PromptBar("Continue editing? (Y/N)", CharSet{13, 27} + CharSet::Of("NY"), key);
+    PromptBar("Continue editing? (Y/N)", CharSet{KeyCode::Enter, KeyCode::Esc} + CharSet::Of("NY"),
+              key);
     if (key == KeyCode::Esc || key == 'N') break;
   }
   CloseCodeFiles();
@@ -209,7 +212,8 @@ void AddCodesFromDocket() {
       int32_t r = 0;
       SearchKey(ClientIndex, r, search);
       if (!AccessOk) {
-        PromptBar("Record not found.  Try again? (Y/N)", CharSet{27} + CharSet::Of("NY"), key);
+        PromptBar("Record not found.  Try again? (Y/N)", CharSet{KeyCode::Esc} + CharSet::Of("NY"),
+                  key);
         if (key != 'Y') break;
         continue;
       }

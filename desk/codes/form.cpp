@@ -56,7 +56,6 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
   HelpContext = HelpTopic::kCodes;
   ShowCodeForm(entry);
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
-  const CharSet exits{5, 9, 13, 24, 26, 27};
   int field = 1;
   for (;;) {
     const bool visited = field <= 2 || field == 6 || field - 2 <= opt.AttorneyFields;
@@ -64,30 +63,30 @@ void CodeForm(DocketEntry& entry, uint8_t& key) {
       SetReverseColors(Color::kLightCyan, Color::kBlue);
       switch (field) {
         case 1:
-          EditField(entry.Client, 50, 25, 8, exits, key);
+          EditField(entry.Client, 50, 25, 8, kFormFieldExits, key);
           break;
         case 2:
-          EditField(entry.Matter, 50, 25, 10, exits, key);
+          EditField(entry.Matter, 50, 25, 10, kFormFieldExits, key);
           break;
         case 3:
         case 4:
         case 5:
-          EditAttorneyField(entry.Attorneys[field - 3], field - 3, opt, exits, key);
+          EditAttorneyField(entry.Attorneys[field - 3], field - 3, opt, kFormFieldExits, key);
           break;
         default:
-          EditField(entry.RefNo, 15, 61, 12, exits, key);
+          EditField(entry.RefNo, 15, 61, 12, kFormFieldExits, key);
       }
       SetColors(Color::kLightCyan, Color::kBlack);
       RewriteField(entry, field);
     }
     bool wrapped = false;
-    if (key == 9 || key == 13 || key == 24) {
+    if (IsNextFieldKey(key)) {
       wrapped = field == 6;
       field = wrapped ? 1 : field + 1;
-    } else if (key == 5) {
+    } else if (key == FieldKey::ShiftTab) {
       field = field == 1 ? 6 : field - 1;
     }
-    if (key == 26 || key == 27 || (key == 13 && wrapped)) break;
+    if (key == FieldKey::F10 || key == FieldKey::Esc || (key == FieldKey::Enter && wrapped)) break;
   }
   HelpContext = savedContext;
 }
@@ -107,7 +106,7 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
   }
   if (entry.Client.empty()) {
     CodeForm(entry, key);
-    if (key == 27) return false;
+    if (key == FieldKey::Esc) return false;
   }
   // Stored as one change; another program may have added the code meanwhile.
   DocketChange change;
@@ -133,11 +132,11 @@ bool AddCode(DocketEntry& entry, uint8_t& key) {
 
 void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
   if (!OpenCodeFiles()) {
-    key = 27;
+    key = FieldKey::Esc;
     return;
   }
   EnterCode(true, key);
-  if (key == 27) {
+  if (key == FieldKey::Esc) {
     CloseCodeFiles();
     return;
   }
@@ -146,10 +145,10 @@ void LookUpCodeForEntry(DocketEntry& entry, uint8_t& key) {
   bool have = found == 1;
   if (!have) {
     do {
-      PromptBar("No code found.  Add this code? (Y/N/Help)", CharSet{18, 27} + CharSet::Of("HNY"),
-                key);
-      if (key == 18 || key == 'H') CallHelp(HelpPage::kNoCodeFound);
-    } while (key != 27 && key != 'N' && key != 'Y');
+      PromptBar("No code found.  Add this code? (Y/N/Help)",
+                CharSet{KeyCode::F1, KeyCode::Esc} + CharSet::Of("HNY"), key);
+      if (key == KeyCode::F1 || key == 'H') CallHelp(HelpPage::kNoCodeFound);
+    } while (key != KeyCode::Esc && key != 'N' && key != 'Y');
     if (key != 'Y') {
       CloseCodeFiles();
       return;

@@ -92,24 +92,25 @@ void EnterCode(bool withList, uint8_t& key) {
     SetReverseColors(Color::kRed, Color::kCyan);
     const uint8_t savedContext = HelpContext;
     HelpContext = HelpTopic::kCodes;
-    EditField(EnteredCode, kCodeLength, 29, 2, CharSet{13, 17, 26, 27}, key);
+    EditField(EnteredCode, kCodeLength, 29, 2,
+              CharSet{FieldKey::Enter, FieldKey::F9, FieldKey::F10, FieldKey::Esc}, key);
     HelpContext = savedContext;
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       CloseWindow();
       return;
     }
-    if (withList && (key == 17 || EnteredCode.empty())) {
+    if (withList && (key == FieldKey::F9 || EnteredCode.empty())) {
       CloseWindow();
       promptOpen = false;
       PickCode(EnteredCode, key);
-      if (key != 27) CloseWindow();  // the list
+      if (key != FieldKey::Esc) CloseWindow();  // the list
     }
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (promptOpen) CloseWindow();
       return;
     }
-    if (EnteredCode.empty()) key = 27;
-  } while (EnteredCode.empty() && key != 27);
+    if (EnteredCode.empty()) key = FieldKey::Esc;
+  } while (EnteredCode.empty() && key != FieldKey::Esc);
   if (promptOpen) CloseWindow();
   EnteredCode = UpperCaseText(EnteredCode.view()).view();
 }
@@ -117,14 +118,17 @@ void EnterCode(bool withList, uint8_t& key) {
 void PickCode(CodeText& code, uint8_t& key) {
   if (CodeCount == 0) {
     MessageBox("Yo, cheesebrain.  I need some codes to edit.");
-    key = 27;
+    key = KeyCode::Esc;
     return;
   }
   CodePage page;
   Load(page);
   DrawListWindow();
   Show(page);
-  const CharSet accepted = CharSet{2, 13, 18, 20, 21, 22, 23, 24, 27} + CharSet::Of("HQ");
+  const CharSet accepted =
+      CharSet{KeyCode::Down, KeyCode::Enter, KeyCode::F1,   KeyCode::Up, KeyCode::Home,
+              KeyCode::End,  KeyCode::PgUp,  KeyCode::PgDn, KeyCode::Esc} +
+      CharSet::Of("HQ");
   for (;;) {
     ReadChoice(accepted, key);
     int newTop = -1;
@@ -172,7 +176,7 @@ void PickCode(CodeText& code, uint8_t& key) {
       case KeyCode::Esc:
       case 'Q':
         CloseWindow();
-        key = 27;
+        key = FieldKey::Esc;
         return;
       case KeyCode::Enter:
         SelectedIndex = static_cast<int16_t>(page.top + page.row);

@@ -12,16 +12,17 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
 constexpr int kDateRow = 14;
-constexpr int kHelpAddTime = 16;
 
 int FormDateColumn() {
-  return HelpContext == 'Z' ? 28 : 25;
+  return HelpContext == HelpTopic::kDatesOnlyShifted ? 28 : 25;
 }
 
 void WriteIn(int fg, int bg, int col, int row, std::string_view text) {
@@ -38,30 +39,30 @@ std::string EnterSymbol() {
 }
 
 void DrawAddTimeTexts(const PString<6>& date) {
-  SetColors(15, 4);
+  SetColors(Color::kWhite, Color::kRed);
   Crt::WriteAt(18, 2, " Add Time ");
-  SetLetterColor(15, false);
-  WriteIn(1, 3, 3, 4, "Old Date: ");
-  SetColors(14, 1);
+  SetLetterColor(Color::kWhite, false);
+  WriteIn(Color::kBlue, Color::kCyan, 3, 4, "Old Date: ");
+  SetColors(Color::kYellow, Color::kBlue);
   Crt::Write(Framed(date.view()));
-  WriteIn(1, 3, 26, 4, "New Date:           ");
-  WriteIn(1, 3, 3, 6, "Add:  ");
-  WriteIn(1, 3, 15, 8, "How many?");
+  WriteIn(Color::kBlue, Color::kCyan, 26, 4, "New Date:           ");
+  WriteIn(Color::kBlue, Color::kCyan, 3, 6, "Add:  ");
+  WriteIn(Color::kBlue, Color::kCyan, 15, 8, "How many?");
   for (auto [col, keyName, word] : {std::tuple{2, "F1", "  Help"}, {36, "ESC", "  Quit"}}) {
     Crt::GotoXY(col, 12);
-    SetLetterColor(0, true);
+    SetLetterColor(Color::kBlack, true);
     Crt::Write(keyName);
-    SetLetterColor(4, false);
+    SetLetterColor(Color::kRed, false);
     Crt::Write(word);
   }
   Crt::GotoXY(9, 10);
-  SetReverseColors(0, 7);
+  SetReverseColors(Color::kBlack, Color::kLightGrey);
   Crt::Write(std::string(" ") + '\x1b' + " " + '\x1a' + ", TAB");
-  SetReverseColors(4, 7);
+  SetReverseColors(Color::kRed, Color::kLightGrey);
   Crt::Write("  Choose    ");
-  SetReverseColors(0, 7);
+  SetReverseColors(Color::kBlack, Color::kLightGrey);
   Crt::Write(EnterSymbol());
-  SetReverseColors(4, 7);
+  SetReverseColors(Color::kRed, Color::kLightGrey);
   Crt::Write("  Select ");
 }
 
@@ -81,52 +82,54 @@ int CountValue(std::string_view text) {
 }  // namespace
 
 void DateEditingOptions(PString<6>& date, uint8_t& key, bool withLegend) {
-  DefineWindow(4, 15, 16, 65, 25, kDoubleFrame, 1, 14);
-  OpenWindow(4);
-  WriteIn(15, 1, 15, 1, "Date Editing Options");
-  DrawMenuItem(5, 4, 10, 3, "Add Time window    ");
-  DrawMenuItem(37, 4, 10, 3, "Edit Date");
+  DefineWindow(WindowSlot::kDateOptions, 15, 16, 65, 25, kDoubleFrame, Color::kBlue,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kDateOptions);
+  WriteIn(Color::kWhite, Color::kBlue, 15, 1, "Date Editing Options");
+  DrawMenuItem(5, 4, Color::kLightGreen, Color::kCyan, "Add Time window    ");
+  DrawMenuItem(37, 4, Color::kLightGreen, Color::kCyan, "Edit Date");
   Crt::GotoXY(5, 6);
   Crt::Write("Advance date one:");
-  DrawMenuItem(24, 6, 10, 3, "Day");
-  DrawMenuItem(29, 6, 10, 3, "Week");
-  DrawMenuItem(35, 6, 10, 3, "Month");
-  DrawMenuItem(42, 6, 10, 3, "Year");
+  DrawMenuItem(24, 6, Color::kLightGreen, Color::kCyan, "Day");
+  DrawMenuItem(29, 6, Color::kLightGreen, Color::kCyan, "Week");
+  DrawMenuItem(35, 6, Color::kLightGreen, Color::kCyan, "Month");
+  DrawMenuItem(42, 6, Color::kLightGreen, Color::kCyan, "Year");
   Crt::GotoXY(2, 8);
   if (withLegend) {
-    SetColors(10, 1);
+    SetColors(Color::kLightGreen, Color::kBlue);
     Crt::Write(EnterSymbol() + ", TAB");
-    SetColors(3, 1);
+    SetColors(Color::kCyan, Color::kBlue);
     Crt::Write(" Next");
-    SetColors(10, 1);
+    SetColors(Color::kLightGreen, Color::kBlue);
     Crt::Write("       Sh+TAB");
-    SetColors(3, 1);
+    SetColors(Color::kCyan, Color::kBlue);
     Crt::Write(" Prev      ");
   }
-  SetColors(10, 1);
+  SetColors(Color::kLightGreen, Color::kBlue);
   Crt::Write("   Esc");
-  SetColors(3, 1);
+  SetColors(Color::kCyan, Color::kBlue);
   Crt::Write(" Quit");
 
-  CharSet accepted = CharSet::Of("ADEMWY").Add(27);
-  if (withLegend) accepted.Add(5).Add(9).Add(13).Add(26);
+  CharSet accepted = CharSet::Of("ADEMWY").Add(KeyCode::Esc);
+  if (withLegend)
+    accepted.Add(KeyCode::ShiftTab).Add(KeyCode::Tab).Add(KeyCode::Enter).Add(KeyCode::F10);
   ReadChoice(accepted, key);
   CloseWindow();
 
   switch (key) {
     case 'A':
       AddTimeWindow(date);
-      key = 13;
+      key = FieldKey::Enter;
       break;
     case 'D':
     case 'W':
     case 'M':
     case 'Y':
       AddTime(date, static_cast<char>(key), 1);
-      key = 13;
+      key = FieldKey::Enter;
       break;
     case 'E':
-      EnterDate(date, FormDateColumn(), kDateRow, 11, 1, "DDT", key);
+      EnterDate(date, FormDateColumn(), kDateRow, Color::kLightCyan, Color::kBlue, "DDT", key);
       break;
     default:
       break;  // the form acts on the key; the date is unchanged
@@ -135,10 +138,10 @@ void DateEditingOptions(PString<6>& date, uint8_t& key, bool withLegend) {
 
 void AddTimeWindow(PString<6>& date) {
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'A';
+  HelpContext = HelpTopic::kAddTime;
   const PString<6> startingDate = date;
-  DefineWindow(4, 17, 2, 63, 16, kDoubleFrame, 3, 14);
-  OpenWindow(4);
+  DefineWindow(WindowSlot::kAddTime, 17, 2, 63, 16, kDoubleFrame, Color::kCyan, Color::kYellow);
+  OpenWindow(WindowSlot::kAddTime);
 
   auto leave = [&] {
     CloseWindow();
@@ -149,33 +152,34 @@ void AddTimeWindow(PString<6>& date) {
     DrawAddTimeTexts(date);
 
     uint8_t choice = 1;
-    const CharSet stepKeys{4, 5, 9, 13, 18, 19, 27};
+    const CharSet stepKeys{KeyCode::Right, KeyCode::ShiftTab, KeyCode::Tab, KeyCode::Enter,
+                           KeyCode::F1,    KeyCode::Left,     KeyCode::Esc};
     while (true) {
-      WriteIn(0, 3, 9, 6, " Days  Weeks  Months  Years ");
+      WriteIn(Color::kBlack, Color::kCyan, 9, 6, " Days  Weeks  Months  Years ");
       const UnitChoice& u = kUnits[choice - 1];
-      SetReverseColors(14, 1);
+      SetReverseColors(Color::kYellow, Color::kBlue);
       Crt::WriteAt(u.col, 6, u.label);
-      StepOption(MenuKey, choice, 4, stepKeys, kHelpAddTime);
-      if (MenuKey == 27) {
+      StepOption(MenuKey, choice, 4, stepKeys, HelpPage::kAddTime);
+      if (MenuKey == KeyCode::Esc) {
         leave();
         return;
       }
-      if (MenuKey == 13) break;
+      if (MenuKey == KeyCode::Enter) break;
     }
     const char unit = kUnits[choice - 1].unit;
 
-    WriteIn(1, 3, 9, 10, std::string(33, ' '));
+    WriteIn(Color::kBlue, Color::kCyan, 9, 10, std::string(33, ' '));
 
     PString<3> count;
-    EditNumber(count, 3, 26, 8, 11, 1, CharSet{5, 9, 13, 24, 26, 27}, MenuKey);
-    if (MenuKey == 27) {
+    EditNumber(count, 3, 26, 8, Color::kLightCyan, Color::kBlue, kFormFieldExits, MenuKey);
+    if (MenuKey == FieldKey::Esc) {
       leave();
-      MenuKey = 27;
+      MenuKey = FieldKey::Esc;
       return;
     }
     std::string shownCount = count.str();
     shownCount.insert(0, 3 - std::min<size_t>(3, shownCount.size()), ' ');
-    WriteIn(14, 1, 25, 8, " " + shownCount + " ");
+    WriteIn(Color::kYellow, Color::kBlue, 25, 8, " " + shownCount + " ");
 
     if (!count.empty()) AddTime(date, unit, static_cast<int16_t>(CountValue(count.view())));
 
@@ -188,15 +192,15 @@ void AddTimeWindow(PString<6>& date) {
       passAgain = MenuKey == 'N';
     }
     if (!passAgain) {
-      WriteIn(14, 1, 36, 4, Framed(date.view()));
-      SetReverseColors(10, 4);
+      WriteIn(Color::kYellow, Color::kBlue, 36, 4, Framed(date.view()));
+      SetReverseColors(Color::kLightGreen, Color::kRed);
       Crt::WriteAt(18, 10, " OK? (Y/N) ");
       while (true) {
-        ReadChoice(CharSet{13, 18, 27, 'N', 'Y'}, MenuKey);
-        if (MenuKey != 18) break;
-        CallHelp(kHelpAddTime);
+        ReadChoice(CharSet{KeyCode::Enter, KeyCode::F1, KeyCode::Esc, 'N', 'Y'}, MenuKey);
+        if (MenuKey != KeyCode::F1) break;
+        CallHelp(HelpPage::kAddTime);
       }
-      if (MenuKey == 27 || MenuKey == 'N') date = startingDate;
+      if (MenuKey == KeyCode::Esc || MenuKey == 'N') date = startingDate;
       if (MenuKey != 'N') {
         leave();
         return;

@@ -11,21 +11,20 @@
 #include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kConflictWindow = 20;
-constexpr uint8_t kConflictContext = 'E';
 
 void Line(int row, std::string_view label, std::string_view value) {
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
   Crt::WriteAt(5, row, std::string(label));
-  SetColors(15, 1);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(16, row, std::string(value));
 }
 
 void ShowTheirs(const DocketEntry& e) {
-  SetColors(14, 1);
+  SetColors(Color::kYellow, Color::kBlue);
   Crt::WriteAt(3, 4, "Their version:");
   Line(5, "Client:", e.Client.view());
   Line(6, "Matter:", e.Matter.view());
@@ -45,9 +44,9 @@ void ShowTheirs(const DocketEntry& e) {
 }
 
 void ShowGone(HeldEntryState state) {
-  SetColors(14, 1);
+  SetColors(Color::kYellow, Color::kBlue);
   Crt::WriteAt(3, 4, "It was deleted.");
-  SetColors(15, 1);
+  SetColors(Color::kWhite, Color::kBlue);
   if (state == HeldEntryState::Replaced)
     Crt::WriteAt(3, 6, "Its place on the docket now holds another entry,");
   else
@@ -64,28 +63,30 @@ ConflictChoice AskAboutConflict(HeldEntryState state, const DocketEntry& theirs,
   const CharSet keys = CharSet::Of("GHK").Add(storeLetter).Add(KeyCode::F1).Add(KeyCode::Esc);
   uint8_t key = 0;
   while (true) {
-    DefineWindow(kConflictWindow, 3, 4, 78, 21, kSingleFrame, 1, 14);
-    OpenWindow(kConflictWindow);
-    SetColors(15, 1);
+    DefineWindow(WindowSlot::kEntryChanged, 3, 4, 78, 21, kSingleFrame, Color::kBlue,
+                 Color::kYellow);
+    OpenWindow(WindowSlot::kEntryChanged);
+    SetColors(Color::kWhite, Color::kBlue);
     Crt::WriteAt(3, 2, kEntryChangedText);
     if (gone)
       ShowGone(state);
     else
       ShowTheirs(theirs);
     if (gone) {
-      DrawMenuItem(3, 14, 12, 7, "Keep it deleted");
-      DrawMenuItem(22, 14, 12, 7, "Add yours as a new entry");
+      DrawMenuItem(3, 14, Color::kLightRed, Color::kLightGrey, "Keep it deleted");
+      DrawMenuItem(22, 14, Color::kLightRed, Color::kLightGrey, "Add yours as a new entry");
     } else {
-      DrawMenuItem(3, 14, 12, 7, "Keep theirs");
-      DrawMenuItem(22, 14, 12, 7,
+      DrawMenuItem(3, 14, Color::kLightRed, Color::kLightGrey, "Keep theirs");
+      DrawMenuItem(22, 14, Color::kLightRed, Color::kLightGrey,
                    deleting ? "Delete theirs all the same" : "Store yours over theirs");
     }
-    DrawMenuItem(52, 14, 12, 7, deleting ? "Go back" : "Go back to yours");
-    DrawMenuItem(3, 16, 12, 7, "Help");
+    DrawMenuItem(52, 14, Color::kLightRed, Color::kLightGrey,
+                 deleting ? "Go back" : "Go back to yours");
+    DrawMenuItem(3, 16, Color::kLightRed, Color::kLightGrey, "Help");
     ReadChoice(keys, key);
     CloseWindow();
     if (key != KeyCode::F1 && key != 'H') break;
-    HelpContext = kConflictContext;
+    HelpContext = HelpTopic::kEditingEntry;
     CallHelp(HelpPage::kEntryChanged);
     HelpContext = savedContext;
   }

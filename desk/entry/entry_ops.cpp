@@ -15,12 +15,13 @@
 #include "shared/platform/files.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kSearchHelpPage = 17;
 
 IndexFile* IndexOfOrder(char order) {
   switch (order) {
@@ -250,36 +251,38 @@ void AddHeldEntryAnew(HeldEntry& held, const DocketEntry& edited) {
 }
 
 void ShowDeleteProblem() {
-  DefineWindow(22, 13, 3, 67, 14, kSingleFrame, 1, 3);
-  OpenWindow(22);
-  SetColors(15, 1);
+  DefineWindow(WindowSlot::kDeleteProblem, 13, 3, 67, 14, kSingleFrame, Color::kBlue, Color::kCyan);
+  OpenWindow(WindowSlot::kDeleteProblem);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(3, 2, "I encountered a problem while deleting that record.");
   Crt::WriteAt(3, 4, "  You should Rebuild Indexes as soon as possible.");
   Crt::WriteAt(3, 6, "  See the Documentation if you have any questions.");
-  SetColors(14, 1);
+  SetColors(Color::kYellow, Color::kBlue);
   Crt::WriteAt(3, 9, "            Press any key to continue.");
   WaitForKey();
   CloseWindow();
 }
 
 void AskSearchOrder(uint8_t& letter) {
-  const CharSet accepted = CharSet::Of("ACDHQR").Add(18).Add(27);
+  const CharSet accepted = CharSet::Of("ACDHQR").Add(KeyCode::F1).Add(KeyCode::Esc);
   uint8_t key = 0;
   while (true) {
-    DefineWindow(4, 22, 3, 58, 21, kSingleFrame, 1, 14);
-    OpenWindow(4);
-    SetColors(15, 1);
+    DefineWindow(WindowSlot::kSearchOrder, 22, 3, 58, 21, kSingleFrame, Color::kBlue,
+                 Color::kYellow);
+    OpenWindow(WindowSlot::kSearchOrder);
+    SetColors(Color::kWhite, Color::kBlue);
     Crt::WriteAt(3, 2, "In what order should I search?");
     const struct {
       int row;
       const char* text;
     } items[] = {{5, "Client"},    {7, "Due Date"}, {9, "Attorney"},
                  {11, "Ref. No."}, {14, "Quit"},    {16, "Help"}};
-    for (const auto& item : items) DrawMenuItem(15, item.row, 12, 7, item.text);
+    for (const auto& item : items)
+      DrawMenuItem(15, item.row, Color::kLightRed, Color::kLightGrey, item.text);
     ReadChoice(accepted, key);
     CloseWindow();
-    if (key == 18 || key == 'H') {
-      CallHelp(kSearchHelpPage);
+    if (key == KeyCode::F1 || key == 'H') {
+      CallHelp(HelpPage::kSearchOrder);
       continue;
     }
     letter = key;

@@ -6,6 +6,7 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -20,8 +21,6 @@ Placement PlacementOf(TimePlacement p) {
   if (p == TimePlacement::Window) return {38, 5, 4, 3, 4, 1};
   return {47, 14, 11, 1, 11, 0};
 }
-
-const CharSet kExitKeys{5, 9, 13, 24, 26, 27};
 
 // The typed number, or -1 when the text holds anything but digits: EditNumber lets a
 // lone or leading "-" through, which no hour or minute can be.
@@ -48,7 +47,7 @@ char ProposedLetter(int hour) {
 void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
   const Placement at = PlacementOf(placement);
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'D';
+  HelpContext = HelpTopic::kTime;
   Crt::GotoXY(at.x, at.row);
 
   PString<8> shown;
@@ -75,7 +74,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
     if (part == 1) {
       if (!hour.empty() && hour[0] == ' ') hour = hour.view().substr(1);
       while (true) {
-        EditNumber(hour, 2, at.x, at.row, at.editFg, at.editBg, kExitKeys, key);
+        EditNumber(hour, 2, at.x, at.row, at.editFg, at.editBg, kFormFieldExits, key);
         if (hour.view() == "0") {
           // An hour left empty clears the whole time.
           SetColors(at.shownFg, at.shownBg);
@@ -86,7 +85,7 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
           return;
         }
         hourValue = DigitsValue(hour.view());
-        if ((hourValue >= 0 && hourValue <= 12) || key == 27) break;
+        if ((hourValue >= 0 && hourValue <= 12) || key == FieldKey::Esc) break;
         MessageBox("Twelve hours at a time, please.");
         hour = "";
       }
@@ -95,10 +94,10 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
       Crt::WriteAt(at.x, at.row, hour.view());
     } else if (part == 2) {
       while (true) {
-        EditNumber(minutes, 2, at.x + 3, at.row, at.editFg, at.editBg, kExitKeys, key);
+        EditNumber(minutes, 2, at.x + 3, at.row, at.editFg, at.editBg, kFormFieldExits, key);
         if (minutes.empty()) minutes = "00";
         int v = DigitsValue(minutes.view());
-        if ((v >= 0 && v <= 59) || key == 27) break;
+        if ((v >= 0 && v <= 59) || key == FieldKey::Esc) break;
         MessageBox("Let's stick to 60-minute hours.");
         minutes = "";
       }
@@ -110,9 +109,9 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
         letter = std::string(1, ProposedLetter(hourValue));
       while (true) {
         SetReverseColors(at.editFg, at.editBg);
-        EditField(letter, 1, at.x + 6, at.row, kExitKeys, key);
+        EditField(letter, 1, at.x + 6, at.row, kFormFieldExits, key);
         letter = UpperCaseText(letter.view());
-        if (letter.view() == "A" || letter.view() == "P" || key == 27) break;
+        if (letter.view() == "A" || letter.view() == "P" || key == FieldKey::Esc) break;
         MessageBox("AM or PM, you twit.");
         letter = "";
       }
@@ -120,16 +119,17 @@ void EnterTime(PString<6>& time, uint8_t& key, TimePlacement placement) {
       Crt::WriteAt(at.x + 6, at.row, letter.view());
     }
 
-    if (key == 9 || key == 13 || key == 24) {
+    if (IsNextFieldKey(key)) {
       part = part == 3 ? 1 : part + 1;
-    } else if (key == 5) {
+    } else if (key == FieldKey::ShiftTab) {
       part = part == 1 ? 3 : part - 1;
     }
-    if (key == 26 || key == 27 || (key == 13 && part == 1)) break;
+    if (key == FieldKey::F10 || key == FieldKey::Esc || (key == FieldKey::Enter && part == 1))
+      break;
   }
 
   HelpContext = savedContext;
-  if (key == 27) return;
+  if (key == FieldKey::Esc) return;
 
   // Parts the user never passed through are completed, so that a stored time is always
   // six characters and its keys sort where the time belongs.

@@ -15,10 +15,10 @@
 #include "shared/platform/crt.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 
 namespace {
-constexpr int kHelpPage = 9;  // Browsing the Docket
 constexpr int kFirstRow = 7;
 constexpr int kRows = 15;
 constexpr int kKeyBarRow = 23;
@@ -74,7 +74,7 @@ class Browser {
         return false;
       case KeyCode::F1:
       case 'H':
-        CallHelp(kHelpPage);
+        CallHelp(HelpPage::kBrowsing);
         break;
       case KeyCode::Down:
         Down();
@@ -105,16 +105,8 @@ class Browser {
   bool Empty() const { return lines_.empty(); }
 
  private:
-  static inline const CharSet kKeys = CharSet::Of("HQV")
-                                          .Add(KeyCode::F1)
-                                          .Add(KeyCode::Esc)
-                                          .Add(KeyCode::Enter)
-                                          .Add(KeyCode::Down)
-                                          .Add(KeyCode::Up)
-                                          .Add(KeyCode::PgDn)
-                                          .Add(KeyCode::PgUp)
-                                          .Add(KeyCode::Home)
-                                          .Add(KeyCode::End);
+  static inline const CharSet kKeys =
+      CharSet::Of("HQV") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
 
   bool Take(bool forward, Line& line) {
     if (forward)
@@ -295,7 +287,7 @@ class Browser {
     PString<8> name;
     SearchOrderName(order_, name);
     DrawScreenTitle("Browsing by " + name.str());
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, 6, "Date     Time     Client             Matter         Att Action");
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
       const Line& line = lines_[static_cast<size_t>(i)];
@@ -304,15 +296,15 @@ class Browser {
       if (order_ == 'A' && i > 0 &&
           attorney != AttorneyOfLine(order_, lines_[static_cast<size_t>(i - 1)].key,
                                      lines_[static_cast<size_t>(i - 1)].entry)) {
-        SetColors(14, 0);
+        SetColors(Color::kYellow, Color::kBlack);
         Crt::WriteAt(1, kFirstRow + i, std::string(1, kNextAttorneyMark));
       }
       std::string text = LineText(line.entry, attorney);
       text.resize(78, ' ');
       if (i == bar_)
-        SetReverseColors(11, 1);
+        SetReverseColors(Color::kLightCyan, Color::kBlue);
       else
-        SetColors(11, 0);
+        SetColors(Color::kLightCyan, Color::kBlack);
       Crt::WriteAt(2, kFirstRow + i, text);
     }
     const struct {
@@ -328,7 +320,7 @@ class Browser {
                  {50, "F1", " Help"},
                  {59, "V", " Chain"},
                  {72, "Esc", " Quit"}};
-    SetColors(14, 0);
+    SetColors(Color::kYellow, Color::kBlack);
     for (const auto& item : items) DrawKeyItem(item.col, kKeyBarRow, item.name, item.word);
   }
 
@@ -339,7 +331,7 @@ class Browser {
 }  // namespace
 
 void BrowseModule() {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   char order = 0;
   int32_t recordNumber = 0;

@@ -18,14 +18,11 @@
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr int kHelpPage = 35;  // Calculate Date
 constexpr int kValueColumn = 30;
 constexpr int kDateRow = 8, kUnitRow = 10, kCountRow = 12, kResultRow = 15, kMoveRow = 17;
 constexpr int kKeyBarRow = 23, kCalendarRow = 21;
 // Neither the unit choice nor the count may leave a key in MenuKey: 27 there would end
 // the Add menu.
-constexpr uint8_t kCountContext = HelpTopic::kCalculateCount;  // F1: this screen's page
-constexpr uint8_t kNoMoveContext = 'H';
 
 struct Unit {
   int col;
@@ -38,19 +35,19 @@ constexpr Unit kUnits[] = {{kValueColumn, " Days ", 'D'},
                            {kValueColumn + 21, " Years ", 'Y'}};
 
 void Label(int row, std::string_view text) {
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(13, row, text);
 }
 
 void Value(int row, std::string_view text) {
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   Crt::GotoXY(kValueColumn, row);
   Crt::ClrEol();
   Crt::Write(text);
 }
 
 void KeyBar(bool afterResult) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(2, kKeyBarRow);
   Crt::ClrEol();
   auto item = [](int col, std::string_view name, std::string_view word) {
@@ -65,16 +62,16 @@ void KeyBar(bool afterResult) {
 }
 
 void DrawScreen() {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
-  SetReverseColors(10, 0);
+  SetReverseColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(33, 2, " Wexlarbourne ");
-  SetColors(12, 0);
+  SetColors(Color::kLightRed, Color::kBlack);
   Crt::WriteAt(33, 4, "Calculate Date");
   Label(kDateRow, "Starting date:");
   Label(kUnitRow, "Add:");
   Label(kCountRow, "How many?");
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(kValueColumn + 5, kCountRow, "(a minus sign goes back)");
   // The same dates move differently under another court's calendar.
   Crt::WriteAt(13, kCalendarRow, std::string("Holidays: ") + HolidayCalendarName(CourtCalendar));
@@ -82,12 +79,12 @@ void DrawScreen() {
 }
 
 void DrawUnits(int chosen) {
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   for (int i = 0; i < 4; ++i) {
     if (i == chosen)
-      SetReverseColors(14, 1);
+      SetReverseColors(Color::kYellow, Color::kBlue);
     else
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
     Crt::WriteAt(kUnits[i].col, kUnitRow, kUnits[i].label);
   }
 }
@@ -105,7 +102,7 @@ bool ChooseUnit(uint8_t& choice) {
   while (true) {
     DrawUnits(choice - 1);
     uint8_t key = 0;
-    StepOption(key, choice, 4, keys, kHelpPage);
+    StepOption(key, choice, 4, keys, HelpPage::kCalculateDate);
     if (key == KeyCode::Esc) return false;
     if (key == KeyCode::Enter) return true;
     for (int i = 0; i < 4; ++i)
@@ -121,14 +118,15 @@ bool ChooseUnit(uint8_t& choice) {
 bool CalculateOnce(DateText& start, uint8_t& unitChoice) {
   DrawScreen();
   uint8_t key = 0;
-  EnterDate(start, kValueColumn, kDateRow, 11, 1, "LDT", key);
+  EnterDate(start, kValueColumn, kDateRow, Color::kLightCyan, Color::kBlue, "LDT", key);
   if (key == KeyCode::Esc) return false;
   Value(kDateRow, LongDateText(start.view()).view());
   if (!ChooseUnit(unitChoice)) return false;
 
-  HelpContext = kCountContext;
+  HelpContext = HelpTopic::kCalculateCount;  // F1: this screen's page
   PString<3> count;
-  EditNumber(count, 3, kValueColumn, kCountRow, 11, 1, CharSet{5, 9, 13, 24, 26, 27}, key);
+  EditNumber(count, 3, kValueColumn, kCountRow, Color::kLightCyan, Color::kBlue, kFormFieldExits,
+             key);
   if (key == KeyCode::Esc) return false;
   const int amount = std::atoi(count.str().c_str());
   std::string unitWord(kUnits[unitChoice - 1].label);
@@ -137,9 +135,9 @@ bool CalculateOnce(DateText& start, uint8_t& unitChoice) {
 
   // The arithmetic without the move first, so that the day it lands on can be shown too.
   DateText landed = start;
-  HelpContext = kNoMoveContext;
+  HelpContext = HelpTopic::kReservedDates;
   AddTime(landed, kUnits[unitChoice - 1].letter, static_cast<int16_t>(amount));
-  HelpContext = kCountContext;
+  HelpContext = HelpTopic::kCalculateCount;  // F1: this screen's page
   DateText result = landed;
   CheckDueDate(result);
 
@@ -163,7 +161,7 @@ void CalculateDateModule() {
   DateText start;  // empty: today
   uint8_t unitChoice = 1;
   while (true) {
-    HelpContext = 'M';
+    HelpContext = HelpTopic::kDatesOnly;
     if (!CalculateOnce(start, unitChoice)) break;
   }
   HelpContext = savedContext;

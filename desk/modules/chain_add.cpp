@@ -15,6 +15,7 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -30,7 +31,7 @@ PString<50> SecondLine(std::string_view name, const DateText& trigger, const std
 bool FillSharedFields(DocketEntry& entry, const std::string& note) {
   DrawEntryForm();
   ShowEntry(entry);
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::WriteAt(13, 20, note.substr(0, 66));
   while (true) {
     uint8_t key = 0;
@@ -74,20 +75,20 @@ constexpr int kLineRow = 8, kWhenCol = 62;
 
 void DrawLines(const std::vector<Line>& lines, const DateText& first) {
   DrawChainTitle("Multiple Entries");
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   Crt::WriteAt(3, 5, "First date: " + LongDateText(first.view()).str());
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(2, kLineRow - 1, "  # Action");
   Crt::WriteAt(kWhenCol - 2, kLineRow - 1, "Date or count");
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = kLineRow + static_cast<int>(i);
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(3, row, std::to_string(i + 1) + ".");
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     WriteCell(6, row, lines[i].Action.view(), 50);
     WriteCell(kWhenCol, row, lines[i].When.view(), 8);
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(3, 18, "Each line with an action gets either its own date (9/14/27) or a count");
   Crt::WriteAt(3, 19,
                "from the first date: +30D, -2W, 3M, +1Y (D days, W weeks, M months, Y years).");
@@ -132,7 +133,6 @@ bool LinesToSteps(const std::vector<Line>& lines, const DateText& first,
 }
 
 bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<PlannedStep>& steps) {
-  static const CharSet exits{5, 9, 13, 24, 26, 27};
   int field = 0;
   const int fields = 2 * static_cast<int>(lines.size());
   DrawLines(lines, first);
@@ -140,25 +140,25 @@ bool EditLines(std::vector<Line>& lines, const DateText& first, std::vector<Plan
     Line& line = lines[static_cast<size_t>(field / 2)];
     const int row = kLineRow + field / 2;
     uint8_t key = 0;
-    SetReverseColors(11, 1);
+    SetReverseColors(Color::kLightCyan, Color::kBlue);
     if (field % 2 == 0) {
-      EditField(line.Action, 50, 6, row, exits, key);
-      SetColors(11, 0);
+      EditField(line.Action, 50, 6, row, kFormFieldExits, key);
+      SetColors(Color::kLightCyan, Color::kBlack);
       WriteCell(6, row, line.Action.view(), 50);
     } else {
-      EditField(line.When, 8, kWhenCol, row, exits, key);
-      SetColors(11, 0);
+      EditField(line.When, 8, kWhenCol, row, kFormFieldExits, key);
+      SetColors(Color::kLightCyan, Color::kBlack);
       WriteCell(kWhenCol, row, line.When.view(), 8);
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       if (LinesToSteps(lines, first, steps)) return true;
       DrawLines(lines, first);
-    } else if (key == 27) {
+    } else if (key == FieldKey::Esc) {
       if (AskChainYes("Leave without storing anything? (Y/N)")) return false;
       DrawLines(lines, first);
-    } else if (key == 5) {
+    } else if (key == FieldKey::ShiftTab) {
       field = field == 0 ? fields - 1 : field - 1;
-    } else if (key == 9 || key == 13 || key == 24) {
+    } else if (IsNextFieldKey(key)) {
       field = field + 1 == fields ? 0 : field + 1;
     }
   }
@@ -189,7 +189,7 @@ void AddEntriesByChain() {
   ChainForm form;
   if (!PickChainForm(form)) return;
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'C';
+  HelpContext = HelpTopic::kEntryForm;
   DocketEntry trigger;
   trigger.Action[0] = form.FormName.view();
   const bool filled = FillSharedFields(trigger, "AutoChain " + std::string(form.FormName.view()) +
@@ -224,7 +224,7 @@ void AddEntriesByChain() {
 void AddMultipleEntries() {
   const uint8_t savedContext = HelpContext;
   const PString<14> savedLabel = DateLabel;
-  HelpContext = 'M';
+  HelpContext = HelpTopic::kDatesOnly;
   DateLabel = "First Date";
   DocketEntry base;
   const bool filled = FillSharedFields(base, "Counts on the lines start from the First Date.");
@@ -235,7 +235,7 @@ void AddMultipleEntries() {
   }
   std::vector<Line> lines(kChainSteps);
   std::vector<PlannedStep> steps;
-  HelpContext = 'L';
+  HelpContext = HelpTopic::kMultipleLines;
   const bool typed = EditLines(lines, base.DueDate, steps);
   HelpContext = savedContext;
   if (!typed) return;

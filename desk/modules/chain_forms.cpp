@@ -10,6 +10,7 @@
 #include "shared/platform/files.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -27,15 +28,15 @@ void ShowWriteProblem(int rc) {
 
 void DrawList(const ChainForms& forms, int top, int bar, bool editing) {
   DrawChainTitle(editing ? "AutoChain Forms" : "Add Entries with AutoChain: Pick a Form");
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(4, 6, "Form name                      Tag           Steps");
   const int count = static_cast<int>(forms.Forms.size());
   for (int i = 0; i < kListRows && top + i < count; ++i) {
     const ChainForm& f = forms.Forms[static_cast<size_t>(top + i)];
     if (top + i == bar)
-      SetReverseColors(11, 1);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
     else
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
     std::string line = " " + std::string(f.FormName.view());
     line.resize(32, ' ');
     line += std::string(f.FormTag.view());
@@ -44,12 +45,12 @@ void DrawList(const ChainForms& forms, int top, int bar, bool editing) {
     line.resize(74, ' ');
     Crt::WriteAt(3, kListRow + i, line);
   }
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   if (count == 0 && forms.State != ChainFileState::WrongSize) {
     Crt::WriteAt(4, kListRow, editing ? "No forms yet.  Press A to add one." : "No forms yet.");
   }
   if (forms.State == ChainFileState::WrongSize) {
-    SetColors(12, 0);
+    SetColors(Color::kLightRed, Color::kBlack);
     Crt::WriteAt(4, 20, "WXBCHAIN.DAT isn't in the current layout, so it is left as it is.");
     Crt::WriteAt(4, 21, "Run the converter (wxbconv) to bring its forms up to date.");
   }
@@ -67,16 +68,8 @@ void DrawList(const ChainForms& forms, int top, int bar, bool editing) {
 // The list until Enter on a form (true, its position in `chosen`), A or D (E only; the
 // key in `key`), or Esc (false).
 bool RunList(const ChainForms& forms, bool editing, int& bar, uint8_t& key) {
-  CharSet keys = CharSet::Of("HQ")
-                     .Add(KeyCode::F1)
-                     .Add(KeyCode::Esc)
-                     .Add(KeyCode::Enter)
-                     .Add(KeyCode::Up)
-                     .Add(KeyCode::Down)
-                     .Add(KeyCode::PgUp)
-                     .Add(KeyCode::PgDn)
-                     .Add(KeyCode::Home)
-                     .Add(KeyCode::End);
+  CharSet keys =
+      CharSet::Of("HQ") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
   if (editing) keys.Add('A').Add('D');
   const int count = static_cast<int>(forms.Forms.size());
   if (bar >= count) bar = count > 0 ? count - 1 : 0;
@@ -106,16 +99,16 @@ constexpr int kFields = 2 + 4 * kChainSteps;
 
 void DrawEditor(const ChainForm& f, const char* title) {
   DrawChainTitle(title);
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(4, kNameRow, "Name:");
   Crt::WriteAt(4, kTagRow, "Tag:");
   Crt::WriteAt(2, kFirstStepRow - 1, "Step Action");
   Crt::WriteAt(kAmountCol - 2, kFirstStepRow - 1, "Amount Unit  F/B");
   for (int i = 0; i < kChainSteps; ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kFirstStepRow + i, std::to_string(i + 1) + ".");
   }
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   WriteCell(10, kNameRow, f.FormName.view(), 30);
   WriteCell(10, kTagRow, f.FormTag.view(), 12);
   for (int i = 0; i < kChainSteps; ++i) {
@@ -125,7 +118,7 @@ void DrawEditor(const ChainForm& f, const char* title) {
     WriteCell(kUnitCol, row, f.StepUnit[i].view(), 1);
     WriteCell(kDirectionCol, row, f.StepDirection[i].view(), 1);
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(4, 20, "Unit: D days, W weeks, M months, Y years.  F counts forward from the");
   Crt::WriteAt(4, 21, "trigger date, B back from it.");
   DrawChainKeys({{"F1", " Help"},
@@ -137,11 +130,10 @@ void DrawEditor(const ChainForm& f, const char* title) {
 
 template <size_t N>
 void EditAt(PString<N>& text, int width, int col, int row, uint8_t& key, bool upper) {
-  static const CharSet exits{5, 9, 13, 24, 26, 27};
-  SetReverseColors(11, 1);
-  EditField(text, width, col, row, exits, key);
+  SetReverseColors(Color::kLightCyan, Color::kBlue);
+  EditField(text, width, col, row, kFormFieldExits, key);
   if (upper) text = UpperCaseText(text.view()).view();
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   WriteCell(col, row, text.view(), static_cast<size_t>(width));
 }
 
@@ -153,15 +145,15 @@ void EditOneField(ChainForm& f, int field, uint8_t& key) {
     case 0:
       return EditAt(f.StepAction[step], 50, kActionCol, row, key, false);
     case 1: {
-      SetReverseColors(11, 1);
-      static const CharSet exits{5, 9, 13, 24, 26, 27};
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
       std::string amount(f.StepAmount[step].view());
-      EditNumberText(amount, 3, kAmountCol, row, 11, 1, exits, key);
+      EditNumberText(amount, 3, kAmountCol, row, Color::kLightCyan, Color::kBlue, kFormFieldExits,
+                     key);
       // Digits only are stored; an empty or zero amount keeps the trigger's own date.
       if (!amount.empty() && amount[0] == '-') amount.erase(0, 1);
       if (amount == "0" && f.StepAmount[step].empty()) amount.clear();
       f.StepAmount[step] = amount;
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
       WriteCell(kAmountCol, row, f.StepAmount[step].view(), 3);
       return;
     }
@@ -229,7 +221,7 @@ bool SameForm(const ChainForm& a, const ChainForm& b) {
 
 bool EditChainFormFields(ChainForm& form, const char* title) {
   const uint8_t savedContext = HelpContext;
-  HelpContext = 'W';  // F1 in a field: the form editor's page
+  HelpContext = HelpTopic::kChainForm;
   const bool saved = EditFormFields(form, title);
   HelpContext = savedContext;
   return saved;
@@ -243,7 +235,7 @@ bool EditFormFields(ChainForm& form, const char* title) {
   while (true) {
     uint8_t key = 0;
     EditOneField(edited, field, key);
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       ChainForm tidy = edited;
       if (TidyForm(tidy)) {
         form = tidy;
@@ -252,16 +244,16 @@ bool EditFormFields(ChainForm& form, const char* title) {
       DrawEditor(edited, title);
       continue;
     }
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (SameForm(edited, form) || AskChainYes("Leave without saving the changes? (Y/N)")) {
         return false;
       }
       DrawEditor(edited, title);
       continue;
     }
-    if (key == 5) {
+    if (key == FieldKey::ShiftTab) {
       field = field == 0 ? kFields - 1 : field - 1;
-    } else if (key == 9 || key == 13 || key == 24) {
+    } else if (IsNextFieldKey(key)) {
       field = field + 1 == kFields ? 0 : field + 1;
     }
   }

@@ -39,9 +39,9 @@ std::string Note(const PlannedStep& s) {
 void DrawPreview(const std::string& title, const std::string& heading,
                  const std::vector<PlannedStep>& steps, int bar) {
   DrawChainTitle(title);
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   Crt::WriteAt(3, 6, heading.substr(0, 76));
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(2, kFirstRow - 1, "  # Action                     Count Counted  Due      Note");
   bool backAgainst = false;
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -49,9 +49,9 @@ void DrawPreview(const std::string& title, const std::string& heading,
     const int row = kFirstRow + static_cast<int>(i);
     backAgainst |= s.Computed.BackAgainstSetting && !s.ByHand;
     if (static_cast<int>(i) == bar)
-      SetReverseColors(11, 1);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
     else
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
     std::string line(78, ' ');
     auto put = [&line](int col, std::string_view text, size_t width) {
       line.replace(static_cast<size_t>(col - 2), width,
@@ -68,11 +68,11 @@ void DrawPreview(const std::string& title, const std::string& heading,
     put(kNoteCol, Note(s), 23);
     Crt::WriteAt(2, row, line);
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(3, 18, "Counted: the trigger plus or minus the step.  Due: off weekends and");
   Crt::WriteAt(3, 19, "holidays, and what will be stored.  Only ticked steps are stored.");
   if (backAgainst) {
-    SetColors(14, 0);
+    SetColors(Color::kYellow, Color::kBlack);
     Crt::WriteAt(3, 20, "\"back\": counted back, so moved back off a closed day although dates");
     Crt::WriteAt(3, 21, "are otherwise moved forward; moving it forward would leave less time.");
   }
@@ -134,7 +134,7 @@ bool PreviewSteps(const std::string& title, const std::string& heading,
       DrawPreview(title, heading, steps, -1);
       DateText date = s.Due;
       uint8_t exitKey = 0;
-      EnterDate(date, kDueCol, kFirstRow + bar, 11, 1, "DDT", exitKey);
+      EnterDate(date, kDueCol, kFirstRow + bar, Color::kLightCyan, Color::kBlue, "DDT", exitKey);
       if (exitKey != KeyCode::Esc && !date.empty() && !(date == s.Due)) {
         s.Due = date;
         s.ByHand = !(date == s.Computed.Due) || !s.Computed.Ok;
@@ -189,7 +189,7 @@ void StoreChain(const DocketEntry& base, const DocketEntry* trigger,
                ").  Nothing was stored.");
     return;
   }
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   for (size_t i = 0; i < entries.size(); ++i) {
     Crt::GotoXY(3, 21);
     Crt::ClrEol();

@@ -13,7 +13,7 @@ void DrawChainTitle(std::string_view title) {
 }
 
 void DrawChainKeys(const std::vector<ChainKeyItem>& items) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(1, kChainKeyBarRow);
   Crt::ClrEol();
   int col = 2;

@@ -34,14 +34,14 @@ std::string StepLabel(const ChainLink& link) {
 
 void DrawChain(const std::vector<ChainMember>& members, int top, int bar, int32_t from) {
   DrawChainTitle("AutoChain: the Whole Chain");
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   if (!members.empty()) {
     const DocketEntry& e = members.front().Entry;
     Crt::WriteAt(3, 5,
                  "Client: " + std::string(e.Client.view().substr(0, 40)) +
                      "  Matter: " + std::string(e.Matter.view().substr(0, 20)));
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(2, kFirstRow - 1,
                "  # Due      Time     Action                              Count Note");
   for (int i = 0; i < kRows && top + i < static_cast<int>(members.size()); ++i) {
@@ -63,9 +63,9 @@ void DrawChain(const std::vector<ChainMember>& members, int top, int bar, int32_
     line += note;
     line.resize(78, ' ');
     if (top + i == bar)
-      SetReverseColors(11, 1);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
     else
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
     Crt::WriteAt(2, kFirstRow + i, line);
   }
   std::vector<ChainKeyItem> keys = {{std::string{'\x18', '\x19'}, " Move"}};
@@ -84,11 +84,11 @@ struct Recount {
 void DrawRecount(const std::vector<Recount>& rows, int bar, const DateText& oldDate,
                  const DateText& newDate) {
   DrawChainTitle("AutoChain: Count the Chain Again");
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   Crt::WriteAt(3, 5,
                "Trigger moved from " + LongDateText(oldDate.view()).str() + " to " +
                    LongDateText(newDate.view()).str());
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(2, kFirstRow - 1, "    # Action                       Count Old      New      Note");
   for (size_t i = 0; i < rows.size(); ++i) {
     const Recount& r = rows[i];
@@ -112,12 +112,12 @@ void DrawRecount(const std::vector<Recount>& rows, int bar, const DateText& oldD
     line += note;
     line.resize(78, ' ');
     if (static_cast<int>(i) == bar)
-      SetReverseColors(11, 1);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
     else
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
     Crt::WriteAt(2, kFirstRow + static_cast<int>(i), line);
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(3, 19, "Ticked steps move to their new dates; the others keep the dates they have.");
   DrawChainKeys({{std::string{'\x18', '\x19'}, " Move"},
                  {"Space", " Tick"},
@@ -128,13 +128,13 @@ void DrawRecount(const std::vector<Recount>& rows, int bar, const DateText& oldD
 
 // The trigger to a new date, asked for on the prompt row; true when it moved.
 bool MoveTrigger(const ChainMember& trigger, DateText& oldDate, DateText& newDate) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(1, 21);
   Crt::ClrEol();
   Crt::WriteAt(3, 21, "New trigger date:");
   DateText date = trigger.Entry.DueDate;
   uint8_t key = 0;
-  EnterDate(date, 21, 21, 11, 1, "DDT", key);
+  EnterDate(date, 21, 21, Color::kLightCyan, Color::kBlue, "DDT", key);
   if (key == KeyCode::Esc || date.empty() || date == trigger.Entry.DueDate) return false;
   oldDate = trigger.Entry.DueDate;
   newDate = date;
@@ -226,15 +226,7 @@ void ShowChainOf(int32_t recordNumber) {
     MessageBox("This entry isn't part of an AutoChain.");
     return;
   }
-  const CharSet keys = CharSet::Of("HMQ")
-                           .Add(KeyCode::F1)
-                           .Add(KeyCode::Esc)
-                           .Add(KeyCode::Up)
-                           .Add(KeyCode::Down)
-                           .Add(KeyCode::PgUp)
-                           .Add(KeyCode::PgDn)
-                           .Add(KeyCode::Home)
-                           .Add(KeyCode::End);
+  const CharSet keys = CharSet::Of("HMQ") + CharSet{KeyCode::F1, KeyCode::Esc} + kListMoveKeys;
   int bar = 0, top = 0;
   while (true) {
     const std::vector<ChainMember> members = ChainMembers(link->Chain);
@@ -287,12 +279,12 @@ void ReportUnfinishedChainStore() {
   }
   const std::vector<ChainMember> members = ChainMembers(note->Chain);
   DrawChainTitle("AutoChain: a Store Was Interrupted");
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   Crt::WriteAt(3, 5,
                "The program stopped while it stored a chain for " +
                    std::string(note->Client.view().substr(0, 24)) + ".");
   Crt::WriteAt(3, 6, "The steps stored are complete; those missing were never stored.");
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(2, kFirstRow - 1,
                "  # Due      Action                                        In the docket");
   int row = kFirstRow, missing = 0;
@@ -300,7 +292,7 @@ void ReportUnfinishedChainStore() {
     const bool stored = std::any_of(members.begin(), members.end(),
                                     [&s](const ChainMember& m) { return m.Link.Step == s.Step; });
     missing += stored ? 0 : 1;
-    SetColors(stored ? 11 : 12, 0);
+    SetColors(stored ? 11 : 12, Color::kBlack);
     std::string line = "  " + (s.Step == 0 ? std::string("T") : std::to_string(s.Step));
     line.resize(4, ' ');
     line += PaddedDateText(s.Due.view()).str();
@@ -310,7 +302,7 @@ void ReportUnfinishedChainStore() {
     line += stored ? "stored" : "MISSING";
     Crt::WriteAt(2, row++, line);
   }
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   if (missing == 0) {
     Crt::WriteAt(3, row + 1, "Every step was stored.");
   } else {

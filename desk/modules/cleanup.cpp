@@ -20,16 +20,14 @@
 #include "shared/platform/charset.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kMenuWindow = 11;
-constexpr int kCutOffWindow = 12;
-constexpr uint8_t kCutOffHelp = 'I';
-constexpr int kCleanUpHelpPage = 42;
-constexpr int kArchiveHelpPage = 67;
 constexpr int kRemoveStep = 25;  // entries between two updates of the count
 constexpr int kFirstRow = 7;
 constexpr int kRows = 15;
@@ -61,21 +59,22 @@ std::string ArchiveSizeText() {
 uint8_t AskWhatToDo() {
   const CharSet accepted = CharSet::Of("HQRT").Add(KeyCode::F1).Add(KeyCode::Esc);
   while (true) {
-    DefineWindow(kMenuWindow, 15, 5, 65, 17, 2, 1, 14);
-    OpenWindow(kMenuWindow);
-    SetColors(15, 1);
+    DefineWindow(WindowSlot::kCleanUpMenu, 15, 5, 65, 17, kDoubleFrame, Color::kBlue,
+                 Color::kYellow);
+    OpenWindow(WindowSlot::kCleanUpMenu);
+    SetColors(Color::kWhite, Color::kBlue);
     Crt::WriteAt(18, 1, "Docket Clean-Up");
-    SetColors(7, 1);
+    SetColors(Color::kLightGrey, Color::kBlue);
     Crt::WriteAt(3, 3, ArchiveSizeText());
-    DrawMenuItem(5, 5, 15, 7, "Take off the entries due before a date");
-    DrawMenuItem(5, 7, 15, 7, "Removed entries: see them, put one back");
-    DrawMenuItem(5, 10, 15, 7, "Quit");
-    DrawMenuItem(30, 10, 15, 7, "Help");
+    DrawMenuItem(5, 5, Color::kWhite, Color::kLightGrey, "Take off the entries due before a date");
+    DrawMenuItem(5, 7, Color::kWhite, Color::kLightGrey, "Removed entries: see them, put one back");
+    DrawMenuItem(5, 10, Color::kWhite, Color::kLightGrey, "Quit");
+    DrawMenuItem(30, 10, Color::kWhite, Color::kLightGrey, "Help");
     uint8_t key = 0;
     ReadChoice(accepted, key);
     CloseWindow();
     if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(kCleanUpHelpPage);
+      CallHelp(HelpPage::kCleanUp);
       continue;
     }
     return key == 'Q' ? KeyCode::Esc : key;
@@ -84,26 +83,28 @@ uint8_t AskWhatToDo() {
 
 // The cut-off date, or false when the user leaves with Esc.
 bool AskCutOff(DateText& cutOff) {
-  DefineWindow(kCutOffWindow, 15, 6, 65, 12, 2, 1, 14);
-  OpenWindow(kCutOffWindow);
-  SetColors(15, 1);
+  DefineWindow(WindowSlot::kCleanUpCutOff, 15, 6, 65, 12, kDoubleFrame, Color::kBlue,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kCleanUpCutOff);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(17, 1, "Docket Clean-Up");
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
   Crt::WriteAt(3, 3, "Take off the entries due before:");
   Crt::WriteAt(3, 5, "Esc goes back, F1 help");
   const uint8_t savedContext = HelpContext;
-  HelpContext = kCutOffHelp;
+  HelpContext = HelpTopic::kCleanUpDates;
   uint8_t key = 0;
   SetCursor(true);
   do {
     // The cut-off lies behind: a month and day still to come this year mean last year's,
     // never entries not yet due.
-    EnterDate(cutOff, 37, 3, 11, 1, "CDT", key, {YearGuess::OnOrBefore, {}});
-  } while (key != 27 && cutOff.empty());
+    EnterDate(cutOff, 37, 3, Color::kLightCyan, Color::kBlue, "CDT", key,
+              {YearGuess::OnOrBefore, {}});
+  } while (key != FieldKey::Esc && cutOff.empty());
   SetCursor(false);
   HelpContext = savedContext;
   CloseWindow();
-  return key != 27;
+  return key != FieldKey::Esc;
 }
 
 // Live entries with a real due date before the cut-off, in file order. Entries whose date
@@ -136,7 +137,7 @@ void TakeOffOldEntries() {
   uint8_t key = 0;
   PromptBar(
       Entries(static_cast<int64_t>(due.size())) + " due before " + when + ". Take them off? (Y/N)",
-      CharSet::Of("YN\x1b"), key);
+      CharSet::Of("YN").Add(KeyCode::Esc), key);
   if (key != 'Y') {
     CloseDocket();
     return;
@@ -214,7 +215,7 @@ class ArchiveList {
         return false;
       case KeyCode::F1:
       case 'H':
-        CallHelp(kArchiveHelpPage);
+        CallHelp(HelpPage::kRemovedEntries);
         break;
       case KeyCode::Down:
         Move(bar_ < last ? bar_ + 1 : bar_);
@@ -242,16 +243,8 @@ class ArchiveList {
   }
 
  private:
-  static inline const CharSet kKeys = CharSet::Of("HQ")
-                                          .Add(KeyCode::F1)
-                                          .Add(KeyCode::Esc)
-                                          .Add(KeyCode::Enter)
-                                          .Add(KeyCode::Down)
-                                          .Add(KeyCode::Up)
-                                          .Add(KeyCode::PgDn)
-                                          .Add(KeyCode::PgUp)
-                                          .Add(KeyCode::Home)
-                                          .Add(KeyCode::End);
+  static inline const CharSet kKeys =
+      CharSet::Of("HQ") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
 
   void Move(int to) {
     if (to == bar_) {
@@ -282,14 +275,14 @@ class ArchiveList {
 
   void Draw() const {
     DrawScreenTitle("Removed Entries (" + Entries(static_cast<int64_t>(lines_.size())) + ")");
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, 6, "Removed  Date     Time     Client            Matter       Att Action");
     for (int i = 0; i < kRows && top_ + i < static_cast<int>(lines_.size()); ++i) {
       const int n = top_ + i;
       if (n == bar_)
-        SetReverseColors(11, 1);
+        SetReverseColors(Color::kLightCyan, Color::kBlue);
       else
-        SetColors(11, 0);
+        SetColors(Color::kLightCyan, Color::kBlack);
       Crt::WriteAt(2, kFirstRow + i, lines_[static_cast<size_t>(n)].text);
     }
     const struct {
@@ -322,7 +315,7 @@ void ShowRemovedEntries() {
   while (!list.Empty() && list.Answer()) {
   }
   CloseArchive();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
 }
 }  // namespace

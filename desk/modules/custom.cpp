@@ -24,11 +24,6 @@
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr int kCustomizationHelp = 37;
-constexpr uint8_t kFormHelp = 'G', kDateHelp = 'F', kPrinterHelp = 'P', kReservedHelp = 'H';
-constexpr uint8_t kClosedDaysHelp = HelpTopic::kClosedDays;
-constexpr uint8_t kRuleSetHelp = 'R', kSpecialHelp = 'S';
-const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 
 enum class Kind { Flag, Count, Letter, Unit, Separator, Initials, Name, Code, ByteCode, Calendar };
 
@@ -120,7 +115,7 @@ bool SameConfig(const ConfigRecord& a, const ConfigRecord& b) {
 
 bool AskYes(std::string_view question) {
   uint8_t key = 0;
-  PromptBar(question, CharSet::Of("YN\x1b"), key);
+  PromptBar(question, CharSet::Of("YN").Add(KeyCode::Esc), key);
   return key == 'Y';
 }
 
@@ -138,14 +133,14 @@ void SaveConfig(const ConfigRecord& rec) {
 }
 
 void Title(std::string_view text) {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
-  SetColors(12, 0);
+  SetColors(Color::kLightRed, Color::kBlack);
   Crt::WriteAt(static_cast<int>(41 - text.size() / 2), 2, text);
 }
 
 void KeyBar(std::string_view text) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::WriteAt(static_cast<int>(41 - text.size() / 2), 24, text);
 }
 
@@ -197,7 +192,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
   ConfigRecord rec = CurrentConfig;
   auto show = [&](size_t i) {
     const ItemField& f = fields[i];
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     std::string v(rec.Item(f.item).view());
     Crt::WriteAt(
         kValueCol, rowOf(i),
@@ -205,7 +200,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
   };
   Title(title);
   for (size_t i = 0; i < N; ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(4, rowOf(i), fields[i].label);
     show(i);
   }
@@ -219,11 +214,11 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
   for (;;) {
     const ItemField& f = fields[i];
     uint8_t key = 0;
-    SetReverseColors(11, 1);
-    EditField(rec.Item(f.item), f.width, kValueCol, rowOf(i), kFieldExits, key);
-    std::string problem = key == 27 ? "" : CheckItem(f, rec.Item(f.item));
+    SetReverseColors(Color::kLightCyan, Color::kBlue);
+    EditField(rec.Item(f.item), f.width, kValueCol, rowOf(i), kFormFieldExits, key);
+    std::string problem = key == FieldKey::Esc ? "" : CheckItem(f, rec.Item(f.item));
     show(i);
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (LeaveUnsaved(!SameConfig(rec, CurrentConfig))) break;
       continue;
     }
@@ -231,7 +226,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
       MessageBox(problem);
       continue;
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       // A value that came in from the file faulty is not written back unnoticed.
       size_t bad = 0;
       while (bad < N && CheckItem(fields[bad], rec.Item(fields[bad].item)).empty()) ++bad;
@@ -245,7 +240,7 @@ bool EditItemScreen(std::string_view title, const ItemField (&fields)[N], uint8_
       saved = true;
       break;
     }
-    i = key == 5 ? (i + N - 1) % N : (i + 1) % N;
+    i = key == FieldKey::ShiftTab ? (i + N - 1) % N : (i + 1) % N;
   }
   SetCursor(false);
   HelpContext = savedContext;
@@ -263,12 +258,12 @@ void ColorScreen() {
                      '-'};
   for (;;) {
     Title("Screen Colours");
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(8, 4, "Colour");
     Crt::WriteAt(30, 4, "shows as");
     for (int i = 0; i < 16; ++i) {
       const int row = 5 + i;
-      SetColors(i == current ? 15 : 7, 0);
+      SetColors(i == current ? 15 : 7, Color::kBlack);
       Crt::WriteAt(2, row, i == current ? std::string("\x10") : " ");
       Crt::WriteAt(4, row, (i < 10 ? " " : "") + std::to_string(i));
       Crt::WriteAt(8, row, kColorNames[i]);
@@ -303,7 +298,7 @@ void ColorScreen() {
         table[current] = static_cast<uint8_t>((table[current] + 15) % 16);
         break;
       case KeyCode::F1:
-        CallHelp(kCustomizationHelp);
+        CallHelp(HelpPage::kCustomization);
         break;
       case KeyCode::F10: {
         ConfigRecord rec = CurrentConfig;
@@ -341,34 +336,35 @@ void ReservedDatesScreen() {
   auto colOf = [](size_t i) { return 8 + 26 * static_cast<int>(i / 10); };
   auto rowOf = [](size_t i) { return 5 + static_cast<int>(i % 10); };
   auto show = [&](size_t i) {
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     std::string v(ShortDateText(dates[i].view()).view());
     Crt::WriteAt(colOf(i) + 4, rowOf(i), v + std::string(8 - std::min<size_t>(8, v.size()), ' '));
   };
   Title("Reserved Dates");
   for (size_t i = 0; i < dates.size(); ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(colOf(i), rowOf(i), (i < 9 ? " " : "") + std::to_string(i + 1) + ".");
     show(i);
   }
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(8, 17, "An empty entry frees its place. They are kept in date order.");
   KeyBar("F1 Help   F10 Save   Enter, TAB Next   Sh+TAB Prev   Esc Quit");
 
   const uint8_t savedContext = HelpContext;
-  HelpContext = kReservedHelp;  // reserved dates are not due dates: no move
+  HelpContext = HelpTopic::kReservedDates;  // reserved dates are not due dates: no move
   SetCursor(true);
   size_t i = 0;
   for (;;) {
     uint8_t key = 0;
     // A day is reserved ahead: a month and day already past this year mean next year.
-    EnterDate(dates[i], colOf(i) + 4, rowOf(i), 11, 1, "RDT", key, {YearGuess::OnOrAfter, {}});
+    EnterDate(dates[i], colOf(i) + 4, rowOf(i), Color::kLightCyan, Color::kBlue, "RDT", key,
+              {YearGuess::OnOrAfter, {}});
     show(i);
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (LeaveUnsaved(dates != original)) break;
       continue;
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       SetCursor(false);
       if (int rc = WriteReservedDates(SortedReservedDates(dates))) {
         MessageBox("I can't write WXBRES.DAT (error " + std::to_string(rc) + ").");
@@ -377,7 +373,7 @@ void ReservedDatesScreen() {
       MessageBox("Saved. The reserved dates are in force.");
       break;
     }
-    i = key == 5 ? (i + dates.size() - 1) % dates.size() : (i + 1) % dates.size();
+    i = key == FieldKey::ShiftTab ? (i + dates.size() - 1) % dates.size() : (i + 1) % dates.size();
   }
   SetCursor(false);
   HelpContext = savedContext;
@@ -406,7 +402,7 @@ void ClosedDaysScreen() {
   const std::vector<ExtraClosedDay> original = days;
   auto rowOf = [](size_t i) { return kFirstRow + static_cast<int>(i); };
   auto show = [&](size_t i) {
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     std::string v(ShortDateText(days[i].date.view()).view());
     Crt::WriteAt(kDateCol, rowOf(i), v + std::string(8 - std::min<size_t>(8, v.size()), ' '));
     std::string n(days[i].name.view());
@@ -418,10 +414,10 @@ void ClosedDaysScreen() {
     return true;
   };
   Title("Other Closed Days");
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(9, 3, "Due dates move off these as off holidays. Empty date: row free.");
   for (size_t i = 0; i < days.size(); ++i) {
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(4, rowOf(i), (i < 9 ? " " : "") + std::to_string(i + 1) + ".");
     show(i);
   }
@@ -429,7 +425,7 @@ void ClosedDaysScreen() {
 
   const uint8_t savedContext = HelpContext;
   // A closed day is typed as it is, with no move: its date field asks for no due date.
-  HelpContext = kClosedDaysHelp;
+  HelpContext = HelpTopic::kClosedDays;
   SetCursor(true);
   size_t field = 0;  // two per row: date, name
   const size_t fields = 2 * days.size();
@@ -437,17 +433,17 @@ void ClosedDaysScreen() {
     const size_t i = field / 2;
     uint8_t key = 0;
     if (field % 2 == 0) {
-      EnterDate(days[i].date, kDateCol, rowOf(i), 11, 1, "RDT", key);
+      EnterDate(days[i].date, kDateCol, rowOf(i), Color::kLightCyan, Color::kBlue, "RDT", key);
     } else {
-      SetReverseColors(11, 1);
-      EditField(days[i].name, 30, kNameCol, rowOf(i), kFieldExits, key);
+      SetReverseColors(Color::kLightCyan, Color::kBlue);
+      EditField(days[i].name, 30, kNameCol, rowOf(i), kFormFieldExits, key);
     }
     show(i);
-    if (key == 27) {
+    if (key == FieldKey::Esc) {
       if (LeaveUnsaved(!same())) break;
       continue;
     }
-    if (key == 26) {
+    if (key == FieldKey::F10) {
       SetCursor(false);
       if (int rc = WriteClosedDays(SortedClosedDays(days))) {
         MessageBox(std::string("I can't write ") + kClosedDaysFile + " (error " +
@@ -458,29 +454,29 @@ void ClosedDaysScreen() {
       MessageBox("Saved. The closed days are in force.");
       break;
     }
-    field = key == 5 ? (field + fields - 1) % fields : (field + 1) % fields;
+    field = key == FieldKey::ShiftTab ? (field + fields - 1) % fields : (field + 1) % fields;
   }
   SetCursor(false);
   HelpContext = savedContext;
 }
 
 void DrawCustomizationMenu() {
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   ShowBanner();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::WriteAt(34, 9, "Customization");
-  DrawMenuItem(18, 11, 11, 7, "Entry form");
-  DrawMenuItem(18, 13, 11, 7, "Dates");
-  DrawMenuItem(18, 15, 11, 7, "Printer codes");
-  DrawMenuItem(18, 17, 11, 7, "Colours");
-  DrawMenuItem(46, 11, 11, 7, "Reserved dates");
-  DrawMenuItem(46, 13, 11, 7, "Other closed days");
-  DrawMenuItem(46, 15, 11, 7, "Local and Federal rules");
-  DrawMenuItem(46, 17, 11, 7, "Special and Texas");
-  DrawMenuItem(18, 21, 11, 7, "Quit to Utilities");
-  DrawMenuItem(46, 21, 11, 7, "Help");
-  SetColors(14, 0);
+  DrawMenuItem(18, 11, Color::kLightCyan, Color::kLightGrey, "Entry form");
+  DrawMenuItem(18, 13, Color::kLightCyan, Color::kLightGrey, "Dates");
+  DrawMenuItem(18, 15, Color::kLightCyan, Color::kLightGrey, "Printer codes");
+  DrawMenuItem(18, 17, Color::kLightCyan, Color::kLightGrey, "Colours");
+  DrawMenuItem(46, 11, Color::kLightCyan, Color::kLightGrey, "Reserved dates");
+  DrawMenuItem(46, 13, Color::kLightCyan, Color::kLightGrey, "Other closed days");
+  DrawMenuItem(46, 15, Color::kLightCyan, Color::kLightGrey, "Local and Federal rules");
+  DrawMenuItem(46, 17, Color::kLightCyan, Color::kLightGrey, "Special and Texas");
+  DrawMenuItem(18, 21, Color::kLightCyan, Color::kLightGrey, "Quit to Utilities");
+  DrawMenuItem(46, 21, Color::kLightCyan, Color::kLightGrey, "Help");
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::WriteAt(33, 24, "Select a letter");
 }
 }  // namespace
@@ -493,19 +489,20 @@ void CustomizationModule() {
     ReadChoice(accepted, key);
     switch (key) {
       case 'E':
-        EditItemScreen("Entry Form Settings", kFormFields, kFormHelp);
+        EditItemScreen("Entry Form Settings", kFormFields, HelpTopic::kFormSettings);
         break;
       case 'D':
-        EditItemScreen("Date Settings", kDateFields, kDateHelp);
+        EditItemScreen("Date Settings", kDateFields, HelpTopic::kDateSettings);
         break;
       case 'P':
-        EditItemScreen("Printer Codes", kPrinterFields, kPrinterHelp);
+        EditItemScreen("Printer Codes", kPrinterFields, HelpTopic::kPrinterCodes);
         break;
       case 'L':
-        EditItemScreen("Rule Sets: Federal and Local Rules", kRuleSetFields, kRuleSetHelp);
+        EditItemScreen("Rule Sets: Federal and Local Rules", kRuleSetFields, HelpTopic::kRuleSets);
         break;
       case 'S':
-        EditItemScreen("Special and Texas-Style Responses", kSpecialFields, kSpecialHelp);
+        EditItemScreen("Special and Texas-Style Responses", kSpecialFields,
+                       HelpTopic::kSpecialSettings);
         break;
       case 'C':
         ColorScreen();
@@ -518,7 +515,7 @@ void CustomizationModule() {
         break;
       case 'H':
       case KeyCode::F1:
-        CallHelp(kCustomizationHelp);
+        CallHelp(HelpPage::kCustomization);
         break;
       default:
         return;  // Q or Esc

@@ -28,19 +28,18 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kHelpPage = 10;  // Editing Multiple Entries
 constexpr int kListFirstRow = 6;
 constexpr int kListRows = 15;
 constexpr int kKeyBarRow = 23;
-constexpr int kAskWindow = 6;
-constexpr int kMenuWindow = 4;
-const CharSet kFieldExits{9, 13, 27};
-const CharSet kClientExits{9, 13, 17, 27};
+const CharSet kFieldExits{FieldKey::Tab, FieldKey::Enter, FieldKey::Esc};
+const CharSet kClientExits{FieldKey::Tab, FieldKey::Enter, FieldKey::F9, FieldKey::Esc};
 
 std::string Cut(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
@@ -89,7 +88,7 @@ std::string TimeShown(const PString<6>& stored) {
 
 void DrawKeyItems(int row, std::initializer_list<std::pair<std::string, const char*>> items,
                   std::initializer_list<int> cols) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(2, row);
   Crt::ClrEol();
   auto col = cols.begin();
@@ -111,11 +110,12 @@ std::string Plural(size_t n, const char* one, const char* many) {
 // ---- The range: a window of fields for the order chosen ----
 
 void OpenAskWindow(const char* title) {
-  DefineWindow(kAskWindow, 6, 6, 75, 17, 2, 1, 14);
-  OpenWindow(kAskWindow);
-  SetColors(15, 1);
+  DefineWindow(WindowSlot::kEditMultipleAsk, 6, 6, 75, 17, kDoubleFrame, Color::kBlue,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kEditMultipleAsk);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(3, 2, title);
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
 }
 
 // Edits the fields in turn (Tab and Enter go on, the last Enter ends); false on Esc.
@@ -128,7 +128,7 @@ bool EditFields(std::vector<Field> fields) {
     Field& f = fields[i];
     PString<50> value(*f.text);
     uint8_t key = 0;
-    SetReverseColors(4, 3);
+    SetReverseColors(Color::kRed, Color::kCyan);
     Crt::WriteAt(f.col, f.row, Cut(value.view(), static_cast<size_t>(f.maxLen)));
     EditField(value, f.maxLen, f.col, f.row, kFieldExits, key);
     if (key == KeyCode::Esc) return false;
@@ -160,9 +160,9 @@ bool AskRange(char order, std::vector<KeyRange>& ranges, std::string& title) {
       Crt::WriteAt(3, 6, "Due to:");
       DateText from, to;
       uint8_t key = 0;
-      EnterDate(from, 16, 4, 4, 3, "RDT", key);
+      EnterDate(from, 16, 4, Color::kRed, Color::kCyan, "RDT", key);
       if (key == KeyCode::Esc) break;
-      EnterDate(to, 16, 6, 4, 3, "RDT", key);
+      EnterDate(to, 16, 6, Color::kRed, Color::kCyan, "RDT", key);
       if (key == KeyCode::Esc) break;
       if (!from.empty() && !to.empty() && DateBefore(to.view(), from.view())) {
         MessageBox("The end comes before the start.  Try again.");
@@ -221,27 +221,19 @@ std::string PreviewLine(const PlannedChange& c) {
 
 bool ConfirmChanges(const std::string& title, const std::vector<PlannedChange>& changes,
                     const std::string& question) {
-  const CharSet keys = CharSet::Of("HNY")
-                           .Add(KeyCode::F1)
-                           .Add(KeyCode::Esc)
-                           .Add(KeyCode::Up)
-                           .Add(KeyCode::Down)
-                           .Add(KeyCode::PgUp)
-                           .Add(KeyCode::PgDn)
-                           .Add(KeyCode::Home)
-                           .Add(KeyCode::End);
+  const CharSet keys = CharSet::Of("HNY") + CharSet{KeyCode::F1, KeyCode::Esc} + kListMoveKeys;
   const int n = static_cast<int>(changes.size());
   int top = 0;
   while (true) {
     DrawScreenTitle(title);
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kListFirstRow - 1, "Client           Matter     Due      Change");
     for (int i = top; i < n && i < top + kListRows; ++i) {
-      SetColors(11, 0);
+      SetColors(Color::kLightCyan, Color::kBlack);
       Crt::WriteAt(2, kListFirstRow + i - top,
                    Cut(PreviewLine(changes[static_cast<size_t>(i)]), 78));
     }
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     std::string shown = n > kListRows ? "  (lines " + std::to_string(top + 1) + "-" +
                                             std::to_string(std::min(n, top + kListRows)) + ")"
                                       : "";
@@ -256,7 +248,7 @@ bool ConfirmChanges(const std::string& title, const std::vector<PlannedChange>& 
                   {"N", " Leave them"},
                   {"F1", " Help"}},
                  {2, 13, 27, 48, 63});
-    SetColors(14, 0);
+    SetColors(Color::kYellow, Color::kBlack);
     Crt::WriteAt(2, kKeyBarRow - 1, question);
     uint8_t key = 0;
     ReadChoice(keys, key);
@@ -269,7 +261,7 @@ bool ConfirmChanges(const std::string& title, const std::vector<PlannedChange>& 
         return false;
       case KeyCode::F1:
       case 'H':
-        CallHelp(kHelpPage);
+        CallHelp(HelpPage::kEditingMultipleEntries);
         break;
       case KeyCode::Up:
         top = std::max(0, top - 1);
@@ -337,7 +329,7 @@ bool AskShift(char& unit, int32_t& amount) {
   Crt::WriteAt(3, 4, "By how much (- for earlier):");
   PString<6> text;
   uint8_t key = 0;
-  EditNumber(text, 6, 33, 4, 4, 3, kFieldExits, key);
+  EditNumber(text, 6, 33, 4, Color::kRed, Color::kCyan, kFieldExits, key);
   CloseWindow();
   if (key == KeyCode::Esc) return false;
   amount = 0;
@@ -396,9 +388,9 @@ bool AskNames(DocketEntry& values, bool& fromCode) {
     Crt::WriteAt(3, 6, "Matter:");
     Crt::WriteAt(3, 8, "Ref. No.:");
     if (fromCode) Crt::WriteAt(3, 9, "Attorneys:  " + Attorneys(values) + "  (from the code)");
-    SetColors(14, 1);
+    SetColors(Color::kYellow, Color::kBlue);
     Crt::WriteAt(3, 10, "F9 in the client field: all four from a client/matter code");
-    SetReverseColors(4, 3);
+    SetReverseColors(Color::kRed, Color::kCyan);
     Crt::WriteAt(14, 6, Cut(matter, 50));
     Crt::WriteAt(14, 8, Cut(ref, 15));
     PString<50> c(client);
@@ -469,11 +461,12 @@ bool AskTime(PString<6>& time) {
   if (key == KeyCode::Esc) return false;
   time = "";
   if (key == 'C') return true;
-  DefineWindow(kAskWindow, 15, 6, 65, 14, 2, 1, 14);
-  OpenWindow(kAskWindow);
-  SetColors(15, 1);
+  DefineWindow(WindowSlot::kEditMultipleAsk, 15, 6, 65, 14, kDoubleFrame, Color::kBlue,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kEditMultipleAsk);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(3, 2, "The time for every ticked entry");
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
   Crt::WriteAt(26, 5, "New time:");
   EnterTime(time, key, TimePlacement::Window);
   CloseWindow();
@@ -553,7 +546,7 @@ class TickList {
         return false;
       case KeyCode::F1:
       case 'H':
-        CallHelp(kHelpPage);
+        CallHelp(HelpPage::kEditingMultipleEntries);
         break;
       case KeyCode::Up:
         bar_ = std::max(0, bar_ - 1);
@@ -594,17 +587,9 @@ class TickList {
     DocketEntry entry;
     bool ticked;
   };
-  static inline const CharSet kKeys = CharSet::Of("HQ +-")
-                                          .Add(KeyCode::F1)
-                                          .Add(KeyCode::F10)
-                                          .Add(KeyCode::Esc)
-                                          .Add(KeyCode::Enter)
-                                          .Add(KeyCode::Up)
-                                          .Add(KeyCode::Down)
-                                          .Add(KeyCode::PgUp)
-                                          .Add(KeyCode::PgDn)
-                                          .Add(KeyCode::Home)
-                                          .Add(KeyCode::End);
+  static inline const CharSet kKeys =
+      CharSet::Of("HQ +-") + CharSet{KeyCode::F1, KeyCode::F10, KeyCode::Esc, KeyCode::Enter} +
+      kListMoveKeys;
 
   static std::string LineText(const Line& l) {
     const DocketEntry& e = l.entry;
@@ -624,17 +609,17 @@ class TickList {
     DrawScreenTitle("Edit Multiple Entries -- " + title_);
     const int n = static_cast<int>(lines_.size());
     top_ = std::clamp(top_, std::max(0, bar_ - kListRows + 1), bar_);
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kListFirstRow - 1,
                  "    Client           Matter       Due      Time     Attorneys   Action");
     for (int i = top_; i < n && i < top_ + kListRows; ++i) {
       if (i == bar_)
-        SetReverseColors(11, 1);
+        SetReverseColors(Color::kLightCyan, Color::kBlue);
       else
-        SetColors(11, 0);
+        SetColors(Color::kLightCyan, Color::kBlack);
       Crt::WriteAt(2, kListFirstRow + i - top_, Cut(LineText(lines_[static_cast<size_t>(i)]), 78));
     }
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kListFirstRow + kListRows + 1,
                  std::to_string(TickedCount()) + " of " +
                      Plural(lines_.size(), "entry", "entries") + " ticked");
@@ -712,9 +697,10 @@ class TickList {
   uint8_t AskOperation(size_t count) {
     const CharSet accepted = CharSet::Of("CDHQRST").Add(KeyCode::F1).Add(KeyCode::Esc);
     while (true) {
-      DefineWindow(kMenuWindow, 20, 5, 62, 20, 1, 1, 14);
-      OpenWindow(kMenuWindow);
-      SetColors(15, 1);
+      DefineWindow(WindowSlot::kEditMultipleMenu, 20, 5, 62, 20, kSingleFrame, Color::kBlue,
+                   Color::kYellow);
+      OpenWindow(WindowSlot::kEditMultipleMenu);
+      SetColors(Color::kWhite, Color::kBlue);
       Crt::WriteAt(3, 2, "What shall I do with " + Plural(count, "entry?", "entries?"));
       const struct {
         int row;
@@ -726,12 +712,13 @@ class TickList {
                    {8, "Delete them"},
                    {11, "Quit"},
                    {12, "Help"}};
-      for (const auto& item : items) DrawMenuItem(8, item.row, 12, 7, item.text);
+      for (const auto& item : items)
+        DrawMenuItem(8, item.row, Color::kLightRed, Color::kLightGrey, item.text);
       uint8_t key = 0;
       ReadChoice(accepted, key);
       CloseWindow();
       if (key == KeyCode::F1 || key == 'H') {
-        CallHelp(kHelpPage);
+        CallHelp(HelpPage::kEditingMultipleEntries);
         continue;
       }
       return key;
@@ -908,7 +895,7 @@ int ApplyChanges(const std::vector<PlannedChange>& changes) {
 void EditMultipleModule() {
   const uint8_t savedContext = HelpContext;
   while (true) {
-    SetColors(10, 0);
+    SetColors(Color::kLightGreen, Color::kBlack);
     Crt::ClrScr();
     uint8_t letter = 0;
     AskSearchOrder(letter);
@@ -927,6 +914,6 @@ void EditMultipleModule() {
     }
   }
   HelpContext = savedContext;
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
 }

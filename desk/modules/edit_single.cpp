@@ -16,12 +16,11 @@
 #include "shared/platform/crt.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr uint8_t kEditingContext = 'E';  // the form's help: Editing an Entry
-constexpr int kHelpPage = 8;              // Editing a Single Entry
 constexpr int kOrderRow = 20;
 constexpr int kStatusRow = 21;
 constexpr int kKeyBarRow = 23;
@@ -35,7 +34,7 @@ void DrawFoundKeyBar(bool chained) {
     const char* word;
   } items[] = {{2, "E", " Edit"},     {11, "D", " Delete"}, {22, "PgDn", " Next"},
                {34, "PgUp", " Prev"}, {46, "F1", " Help"},  {72, "Esc", " Quit"}};
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(2, kKeyBarRow);
   Crt::ClrEol();
   for (const auto& item : items) DrawKeyItem(item.col, kKeyBarRow, item.name, item.word);
@@ -43,7 +42,7 @@ void DrawFoundKeyBar(bool chained) {
 }
 
 void ShowStatus(std::string_view text) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(13, kStatusRow);
   Crt::ClrEol();
   Crt::Write(text);
@@ -54,7 +53,7 @@ void DrawFound(char order, int32_t recordNumber, const DocketEntry& entry) {
   ShowEntry(entry);
   PString<8> name;
   SearchOrderName(order, name);
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(13, kOrderRow, "In " + name.str() + " order");
   Crt::WriteAt(61, kOrderRow, "Rec.: " + std::to_string(recordNumber));
   DrawFoundKeyBar(ReadChainLink(entry).has_value());
@@ -130,7 +129,7 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
   std::string status;
   while (true) {
     recordNumber = held.record;
-    HelpContext = kEditingContext;
+    HelpContext = HelpTopic::kEditingEntry;
     DrawFound(order, recordNumber, entry);
     if (!status.empty()) ShowStatus(status);
     status.clear();
@@ -140,7 +139,7 @@ bool ShowFoundEntries(char order, int32_t& recordNumber) {
     switch (key) {
       case KeyCode::F1:
       case 'H':
-        CallHelp(kHelpPage);
+        CallHelp(HelpPage::kEditingASingleEntry);
         break;
       case 'E':
       case KeyCode::Enter: {
@@ -261,7 +260,7 @@ void EditSingleEntryModule() {
   char order = 0;
   int32_t recordNumber = 0;
   while (true) {
-    SetColors(10, 0);
+    SetColors(Color::kLightGreen, Color::kBlack);
     Crt::ClrScr();
     if (!FindStartEntry(order, recordNumber)) return;
     ShowFoundEntries(order, recordNumber);

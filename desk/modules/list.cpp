@@ -18,17 +18,16 @@
 #include "shared/platform/printer.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kWindow = 4;
-constexpr int kNameWindow = 6;
-constexpr int kHelpPage = 19;  // Listing Records
 constexpr int kDefaultDaysAhead = 14;
 constexpr int kMaxNameLength = 40;
-const CharSet kFieldExits{13, 26, 27};
+const CharSet kFieldExits{FieldKey::Enter, FieldKey::F10, FieldKey::Esc};
 
 // The listing file while a report is written into it.
 Files::Handle listingFile = -1;
@@ -51,11 +50,11 @@ std::string Upper(std::string_view s) {
 }
 
 void DrawRangeWindow() {
-  DefineWindow(kWindow, 17, 4, 63, 21, 2, 1, 14);
-  OpenWindow(kWindow);
-  SetColors(15, 1);
+  DefineWindow(WindowSlot::kListChoices, 17, 4, 63, 21, kDoubleFrame, Color::kBlue, Color::kYellow);
+  OpenWindow(WindowSlot::kListChoices);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(3, 2, "List the docket by due date");
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
   Crt::WriteAt(3, 4, "From:");
   Crt::WriteAt(3, 6, "To:");
   Crt::WriteAt(20, 4, "(empty: the first entry)");
@@ -63,7 +62,7 @@ void DrawRangeWindow() {
 }
 
 void WriteDate(int row, std::string_view date) {
-  SetColors(14, 1);
+  SetColors(Color::kYellow, Color::kBlue);
   // The field's own width: the hint beside it stays.
   const std::string shown(ShortDateText(date).view());
   Crt::WriteAt(10, row, shown + std::string(8 - std::min<size_t>(8, shown.size()), ' '));
@@ -75,10 +74,11 @@ bool AskRange(DateText& from, DateText& to) {
     uint8_t key = 0;
     // A start near today; an end on or after the start (or today), so that a month and
     // day in the new year after one in December mean the coming January.
-    EnterDate(from, 10, 4, 4, 3, "RDT", key, {YearGuess::Nearest, {}});
+    EnterDate(from, 10, 4, Color::kRed, Color::kCyan, "RDT", key, {YearGuess::Nearest, {}});
     if (key == KeyCode::Esc) return false;
     WriteDate(4, from.empty() ? "" : from.view());
-    EnterDate(to, 10, 6, 4, 3, "RDT", key, {YearGuess::OnOrAfter, from.view()});
+    EnterDate(to, 10, 6, Color::kRed, Color::kCyan, "RDT", key,
+              {YearGuess::OnOrAfter, from.view()});
     if (key == KeyCode::Esc) return false;
     if (to.empty()) {
       PString<6> today;
@@ -94,20 +94,20 @@ bool AskRange(DateText& from, DateText& to) {
 
 // S, P, D, C, or Esc.
 uint8_t AskOutput() {
-  SetColors(15, 1);
+  SetColors(Color::kWhite, Color::kBlue);
   Crt::WriteAt(3, 9, "Where shall I list it?");
-  DrawMenuItem(8, 11, 12, 7, "Screen");
-  DrawMenuItem(8, 12, 12, 7, "Printer");
-  DrawMenuItem(8, 13, 12, 7, "Disk file");
-  DrawMenuItem(8, 14, 12, 7, "Calendar file");
-  DrawMenuItem(8, 16, 12, 7, "Quit");
-  DrawMenuItem(28, 16, 12, 7, "Help");
+  DrawMenuItem(8, 11, Color::kLightRed, Color::kLightGrey, "Screen");
+  DrawMenuItem(8, 12, Color::kLightRed, Color::kLightGrey, "Printer");
+  DrawMenuItem(8, 13, Color::kLightRed, Color::kLightGrey, "Disk file");
+  DrawMenuItem(8, 14, Color::kLightRed, Color::kLightGrey, "Calendar file");
+  DrawMenuItem(8, 16, Color::kLightRed, Color::kLightGrey, "Quit");
+  DrawMenuItem(28, 16, Color::kLightRed, Color::kLightGrey, "Help");
   const CharSet accepted = CharSet::Of("CDHPQS").Add(KeyCode::F1).Add(KeyCode::Esc);
   while (true) {
     uint8_t key = 0;
     ReadChoice(accepted, key);
     if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(kHelpPage);
+      CallHelp(HelpPage::kListingRecords);
       continue;
     }
     return key == 'Q' ? KeyCode::Esc : key;
@@ -127,15 +127,16 @@ void FinishPrinting() {
 // the user gives up with Esc or an empty name (false).
 bool AskFileName(std::string& name) {
   while (true) {
-    DefineWindow(kNameWindow, 11, 8, 70, 13, 1, 1, 7);
-    OpenWindow(kNameWindow);
-    SetColors(15, 1);
+    DefineWindow(WindowSlot::kListFileName, 11, 8, 70, 13, kSingleFrame, Color::kBlue,
+                 Color::kLightGrey);
+    OpenWindow(WindowSlot::kListFileName);
+    SetColors(Color::kWhite, Color::kBlue);
     Crt::WriteAt(3, 2, "File name:");
     // One place more than a name may have: a longer name shows as too long and is refused,
     // never cut short unseen.
     PString<kMaxNameLength + 1> typed(name);
     uint8_t key = 0;
-    SetReverseColors(4, 3);
+    SetReverseColors(Color::kRed, Color::kCyan);
     EditField(typed, kMaxNameLength + 1, 14, 2, kFieldExits, key);
     CloseWindow();
     if (key == KeyCode::Esc || typed.empty()) return false;
@@ -245,7 +246,7 @@ std::string ListingFileProblem(std::string_view name) {
 
 void ListRecordsModule() {
   const uint8_t savedContext = HelpContext;
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   DrawRangeWindow();
   DateText from, to;
@@ -256,7 +257,7 @@ void ListRecordsModule() {
   if (output == KeyCode::Esc) return;
   if (output == 'C') {
     CalendarToFile(to);
-    SetColors(10, 0);
+    SetColors(Color::kLightGreen, Color::kBlack);
     Crt::ClrScr();
     return;
   }
@@ -285,6 +286,6 @@ void ListRecordsModule() {
       ListToFile(st);
       break;
   }
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
 }

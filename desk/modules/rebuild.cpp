@@ -25,7 +25,7 @@ constexpr int kCopyStep = 100;  // records between two updates of the count
 
 bool AskYesNo(std::string_view question) {
   uint8_t key = 0;
-  PromptBar(question, CharSet::Of("YN\x1b"), key);
+  PromptBar(question, CharSet::Of("YN").Add(KeyCode::Esc), key);
   return key == 'Y';
 }
 

@@ -14,6 +14,7 @@
 #include "shared/docket/response_settings.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 
 namespace {
@@ -56,7 +57,7 @@ void RespondToServiceModule(int16_t ruleSet) {
   auto drawMail = [&] {
     const RuleSet r = Chosen(f);
     WriteResponseValue(mailRow, r.mailDays == 0 ? std::string("-") : std::string(1, f.byMail));
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(kResponseValueCol + 2, mailRow,
                  r.mailDays == 0
                      ? "(no mail days under " + ShownName(f) + ")"
@@ -67,7 +68,7 @@ void RespondToServiceModule(int16_t ruleSet) {
     for (int n : f.offered)
       names += std::to_string(n) + " " + RuleSetFrom(CurrentConfig, n).name + "  ";
     WriteResponseValue(pickRow, std::to_string(f.ruleSet));
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(kResponseValueCol + 3, pickRow, names);
   };
   auto drawPeriod = [&] {
@@ -75,12 +76,12 @@ void RespondToServiceModule(int16_t ruleSet) {
     WriteResponseValue(periodRow, amount +
                                       std::string(4 - std::min<size_t>(4, amount.size()), ' ') +
                                       std::string(1, f.period.unit));
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(kNoteCol, periodRow, "(D days, W weeks, M months, Y years)");
   };
 
   ResponseForm form;
-  form.helpContext = 'V';
+  form.helpContext = HelpTopic::kServed;
   form.subtitle = local ? "Response to Service: Local Rules"
                         : "Response to Service: Federal Rules (" + ShownName(f) + ")";
   form.drawExtras = [&] {

@@ -13,15 +13,14 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kBoxHelpPage = 58;
-constexpr int kBoxSlot = 18;
 constexpr int kStepCol = 3, kDateCol = 40;
-const CharSet kFieldExits{5, 9, 13, 24, 26, 27};
 
 enum class BoxAnswer { Store, Back, Leave };
 
@@ -58,24 +57,25 @@ std::string KeptWhere(const std::vector<int>& lines) {
 
 BoxAnswer ShowComputation(const ResponseComputation& c, const DocketEntry& stored,
                           const std::vector<int>& kept) {
-  DefineWindow(kBoxSlot, 8, 4, 73, 21, 2, 1, 14);
-  OpenWindow(kBoxSlot);
+  DefineWindow(WindowSlot::kDueDateComputation, 8, 4, 73, 21, kDoubleFrame, Color::kBlue,
+               Color::kYellow);
+  OpenWindow(WindowSlot::kDueDateComputation);
   Crt::ClrScr();
-  SetLetterColor(14, false);
+  SetLetterColor(Color::kYellow, false);
   Crt::WriteAt(19, 1, "How the due date comes about");
   int row = 3;
   for (const ComputationStep& s : c.steps) {
-    SetLetterColor(7, false);
+    SetLetterColor(Color::kLightGrey, false);
     Crt::WriteAt(kStepCol, row, StepLabel(s));
-    SetLetterColor(11, false);
+    SetLetterColor(Color::kLightCyan, false);
     Crt::WriteAt(kDateCol, row, DayAndDate(s.date));
     ++row;
   }
   // Five steps at most (rows 3-7); the kept lines end on row 14, a row above the keys.
   row = 9;
-  SetLetterColor(15, false);
+  SetLetterColor(Color::kWhite, false);
   Crt::WriteAt(kStepCol, row, "Due:");
-  SetColors(4, 3);
+  SetColors(Color::kRed, Color::kCyan);
   std::string due = " " + LongDateText(stored.DueDate.view()).str() + " ";
   if (!stored.DueTime.empty()) {
     PString<8> time;
@@ -83,16 +83,16 @@ BoxAnswer ShowComputation(const ResponseComputation& c, const DocketEntry& store
     due += " " + time.str() + " ";
   }
   Crt::WriteAt(kStepCol + 8, row, due);
-  SetLetterColor(7, false);
+  SetLetterColor(Color::kLightGrey, false);
   Crt::WriteAt(kStepCol, row + 2, "Action:");
-  SetLetterColor(11, false);
+  SetLetterColor(Color::kLightCyan, false);
   Crt::WriteAt(kStepCol + 8, row + 2, stored.Action[0].view());
-  SetLetterColor(7, false);
+  SetLetterColor(Color::kLightGrey, false);
   Crt::WriteAt(kStepCol, row + 3, KeptWhere(kept));
-  SetLetterColor(11, false);
+  SetLetterColor(Color::kLightCyan, false);
   for (size_t i = 0; i < kept.size(); ++i)
     Crt::WriteAt(kStepCol + 2, row + 4 + static_cast<int>(i), stored.Action[kept[i] - 1].view());
-  SetColors(14, 1);
+  SetColors(Color::kYellow, Color::kBlue);
   Crt::WriteAt(3, 16, "Y or F10 Store    B Back to the form    Esc Leave    F1 Help");
 
   const CharSet keys = CharSet::Of("YBNH").Add(KeyCode::F10).Add(KeyCode::Esc).Add(KeyCode::F1);
@@ -101,7 +101,7 @@ BoxAnswer ShowComputation(const ResponseComputation& c, const DocketEntry& store
     uint8_t key = 0;
     ReadChoice(keys, key);
     if (key == KeyCode::F1 || key == 'H') {
-      CallHelp(kBoxHelpPage);
+      CallHelp(HelpPage::kDueDateComputation);
       continue;
     }
     answer = key == 'Y' || key == KeyCode::F10 ? BoxAnswer::Store
@@ -115,7 +115,7 @@ BoxAnswer ShowComputation(const ResponseComputation& c, const DocketEntry& store
 
 void DrawForm(const ResponseForm& form, const DocketEntry& entry) {
   DrawEntryForm();
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::WriteAt(41 - static_cast<int>(form.subtitle.size() / 2), 6, form.subtitle);
   ShowEntry(entry);
   if (form.drawExtras) form.drawExtras();
@@ -131,12 +131,12 @@ DocketEntry StartingEntry() {
 }  // namespace
 
 void WriteResponseLabel(int row, std::string_view text) {
-  SetColors(7, 0);
+  SetColors(Color::kLightGrey, Color::kBlack);
   Crt::WriteAt(13, row, text);
 }
 
 void WriteResponseValue(int row, std::string_view text) {
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   Crt::GotoXY(kResponseValueCol, row);
   Crt::ClrEol();
   Crt::Write(text);
@@ -146,10 +146,10 @@ void EditLetterField(char& value, std::string_view letters, int col, int row,
                      std::string_view problem, uint8_t& key) {
   for (;;) {
     PString<1> text(std::string(1, value));
-    SetReverseColors(11, 1);
-    EditField(text, 1, col, row, kFieldExits, key);
+    SetReverseColors(Color::kLightCyan, Color::kBlue);
+    EditField(text, 1, col, row, kFormFieldExits, key);
     const char typed = text.empty() ? ' ' : static_cast<char>(UpperCaseText(text.view())[0]);
-    SetColors(11, 0);
+    SetColors(Color::kLightCyan, Color::kBlack);
     if (key == KeyCode::Esc || letters.find(typed) != std::string_view::npos) {
       if (key != KeyCode::Esc) value = typed;
       Crt::WriteAt(col, row, std::string(1, value));
@@ -161,9 +161,9 @@ void EditLetterField(char& value, std::string_view letters, int col, int row,
 
 void EditCountField(int32_t& value, int width, int col, int row, uint8_t& key) {
   std::string text = std::to_string(value);
-  EditNumberText(text, width, col, row, 11, 1, kFieldExits, key);
+  EditNumberText(text, width, col, row, Color::kLightCyan, Color::kBlue, kFormFieldExits, key);
   if (key != KeyCode::Esc) value = std::atoi(text.c_str());
-  SetColors(11, 0);
+  SetColors(Color::kLightCyan, Color::kBlack);
   std::string shown = std::to_string(value);
   Crt::WriteAt(
       col, row,
@@ -221,7 +221,7 @@ void RunResponseForm(ResponseForm& form) {
     DrawForm(form, entry);
   }
   // The menu that called draws itself over what is left: a clear screen, as it found it.
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   HelpContext = savedContext;
   MenuKey = savedMenuKey;

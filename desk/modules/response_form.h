@@ -9,6 +9,7 @@
 #include "desk/entry/entry_form.h"
 #include "shared/calendar/responses.h"
 #include "shared/platform/charset.h"
+#include "shared/screen/help_pages.h"
 
 // Rows of the module's own fields, below the action lines; labels at column 13 and values
 // at column 25 as on the form.
@@ -16,9 +17,9 @@ inline constexpr int kResponseRows[3] = {20, 21, 22};
 inline constexpr int kResponseValueCol = 25;
 
 struct ResponseForm {
-  uint8_t helpContext = 'V';  // V, J or K (ServedDateMode)
-  std::string subtitle;       // under the form's title
-  FormExtras extras;          // the module's own fields
+  uint8_t helpContext = HelpTopic::kServed;  // or kSpecialServed, kTexasServed
+  std::string subtitle;                      // under the form's title
+  FormExtras extras;                         // the module's own fields
   // Writes the labels and values of the module's fields.
   std::function<void()> drawExtras;
   // What is wrong with the module's fields (shown, and back to the form), or empty.

@@ -16,18 +16,18 @@
 #include "shared/platform/crt.h"
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/field_editor.h"
 #include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
-constexpr uint8_t kEditingEntryContext = HelpTopic::kEditingEntry;
 bool Digit(char c) {
   return c >= '0' && c <= '9';
 }
 
 void ShowFault(const std::string& fault, int32_t recordNumber) {
-  SetColors(14, 0);
+  SetColors(Color::kYellow, Color::kBlack);
   Crt::GotoXY(1, 6);
   Crt::ClrEol();
   Crt::WriteAt(13, 6, "Entry " + std::to_string(recordNumber) + ": " + fault);
@@ -39,12 +39,12 @@ bool FixOnForm(DocketEntry& stored, int32_t recordNumber) {
   DocketEntry entry = stored;
   // F1 in a field: the page on changing an entry that is on the docket.
   const uint8_t savedContext = HelpContext;
-  HelpContext = kEditingEntryContext;
+  HelpContext = HelpTopic::kEditingEntry;
   bool fixed = false;
   for (;;) {
     uint8_t key = 0;
     EditEntry(entry, key);
-    if (key == 27) break;
+    if (key == FieldKey::Esc) break;
     bool ok = false;
     CheckEntry(entry, ok);
     if (!ok) continue;
@@ -82,7 +82,8 @@ std::string EntryFault(const DocketEntry& e, bool lengthsOk) {
 
 void ScrubDataFilesModule() {
   uint8_t key = 0;
-  PromptBar("Check every entry, then rebuild the indexes? (Y/N)", CharSet::Of("YN\x1b"), key);
+  PromptBar("Check every entry, then rebuild the indexes? (Y/N)",
+            CharSet::Of("YN").Add(KeyCode::Esc), key);
   if (key != 'Y') return;
   DocketJob job("Scrub");
   if (DocketFile.open) CloseDocket();
@@ -103,8 +104,9 @@ void ScrubDataFilesModule() {
     ShowEntry(entry);
     for (;;) {
       ShowFault(fault, r);
-      PromptBar("F fix it on the form, D delete it, Esc stop checking", CharSet::Of("FD\x1b"), key);
-      if (key == 27) {
+      PromptBar("F fix it on the form, D delete it, Esc stop checking",
+                CharSet::Of("FD").Add(KeyCode::Esc), key);
+      if (key == KeyCode::Esc) {
         stopped = true;
         break;
       }
@@ -127,7 +129,7 @@ void ScrubDataFilesModule() {
       ShowEntry(entry);
     }
   }
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
   RebuildAllDocketIndexes();
   CloseDocket();

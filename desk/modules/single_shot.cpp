@@ -4,12 +4,12 @@
 #include "desk/forms/menu_key.h"
 #include "desk/modules/modules.h"
 #include "shared/platform/charset.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
 namespace {
 // The form's help while adding: the Docket Entry Form page.
-constexpr uint8_t kAddingContext = 'C';
 
 bool Blank(const DocketEntry& e) {
   return SameEntryValues(e, DocketEntry{});
@@ -46,7 +46,7 @@ void SingleShotEntryModule() {
   // Add menu once the entries are stored.
   const uint8_t savedMenuKey = MenuKey;
   while (true) {
-    HelpContext = kAddingContext;
+    HelpContext = HelpTopic::kEntryForm;
     DocketEntry entry;
     if (!FillIn(entry)) break;
     int32_t recordNumber = 0;

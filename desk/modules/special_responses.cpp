@@ -10,6 +10,7 @@
 #include "shared/docket/response_settings.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 
 namespace {
 std::string ShownName(int n) {
@@ -38,13 +39,13 @@ void SpecialResponsesModule() {
   const int pickRow = kResponseRows[0], stepsRow = kResponseRows[1];
   auto drawPick = [&] {
     WriteResponseValue(pickRow, std::to_string(chosen));
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(kResponseValueCol + 3, pickRow, "1 " + ShownName(1) + "   2 " + ShownName(2));
     WriteResponseValue(stepsRow, StepsText(SpecialResponseFrom(CurrentConfig, chosen)));
   };
 
   ResponseForm form;
-  form.helpContext = 'J';
+  form.helpContext = HelpTopic::kSpecialServed;
   form.subtitle = "Special Responses";
   form.drawExtras = [&] {
     WriteResponseLabel(pickRow, "Response:");

@@ -7,6 +7,7 @@
 #include "shared/calendar/date_settings.h"
 #include "shared/docket/config.h"
 #include "shared/docket/response_settings.h"
+#include "shared/screen/help_pages.h"
 
 namespace {
 const char* const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -17,7 +18,7 @@ void TexasStyleModule() {
   const TexasSetting t = TexasFrom(CurrentConfig);
   const std::string name = t.name.empty() ? "Texas" : t.name;
   ResponseForm form;
-  form.helpContext = 'K';
+  form.helpContext = HelpTopic::kTexasServed;
   form.subtitle = "Texas-Style Answer (" + name + ")";
   form.answerAtTen = true;
   form.drawExtras = [&] {

@@ -26,12 +26,13 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
-constexpr int kHelpPage = 31;  // Workload Calendar
 constexpr int kDefaultThreshold = 5;
 constexpr int kCellWidth = 11;
 constexpr int kFirstCol = 2;
@@ -43,8 +44,6 @@ constexpr int kKeyBarRow = 25;
 constexpr int kListFirstRow = 6;
 constexpr int kListRows = 15;
 constexpr int kListKeyBarRow = 23;
-constexpr int kAskWindow = 6;
-constexpr int kPrintingWindow = 10;
 constexpr int kPrintedLinesPerPage = 60;
 // Months the two-digit year window holds: January 1984 to December 2083.
 constexpr int kFirstMonth = 84 * 12, kLastMonth = (100 + 83) * 12 + 11;
@@ -149,7 +148,7 @@ class Calendar {
         return false;
       case KeyCode::F1:
       case 'H':
-        CallHelp(kHelpPage);
+        CallHelp(HelpPage::kWorkloadCalendar);
         break;
       case KeyCode::Left:
         MoveDays(-1);
@@ -254,16 +253,17 @@ class Calendar {
   }
 
   void AskAttorney() {
-    DefineWindow(kAskWindow, 20, 9, 60, 14, 2, 1, 14);
-    OpenWindow(kAskWindow);
-    SetColors(15, 1);
+    DefineWindow(WindowSlot::kWorkloadAsk, 20, 9, 60, 14, kDoubleFrame, Color::kBlue,
+                 Color::kYellow);
+    OpenWindow(WindowSlot::kWorkloadAsk);
+    SetColors(Color::kWhite, Color::kBlue);
     Crt::WriteAt(3, 2, "Whose calendar?  Initials:");
-    SetColors(7, 1);
+    SetColors(Color::kLightGrey, Color::kBlue);
     Crt::WriteAt(3, 4, "(empty: all attorneys)");
     PString<3> initials(attorney_);
     uint8_t key = 0;
-    SetReverseColors(4, 3);
-    EditField(initials, 3, 30, 2, CharSet{13, 27}, key);
+    SetReverseColors(Color::kRed, Color::kCyan);
+    EditField(initials, 3, 30, 2, CharSet{FieldKey::Enter, FieldKey::Esc}, key);
     CloseWindow();
     if (key == KeyCode::Esc) return;
     attorney_ = UpperCaseText(initials.view()).str();
@@ -272,18 +272,18 @@ class Calendar {
   }
 
   void Draw() const {
-    SetColors(10, 0);
+    SetColors(Color::kLightGreen, Color::kBlack);
     Crt::ClrScr();
-    SetReverseColors(10, 0);
+    SetReverseColors(Color::kLightGreen, Color::kBlack);
     Crt::WriteAt(33, 1, " Wexlarbourne ");
     const std::string title = "Workload Calendar -- " + WhoseTitle(attorney_);
-    SetColors(12, 0);
+    SetColors(Color::kLightRed, Color::kBlack);
     Crt::WriteAt(static_cast<int>(41 - title.size() / 2), 2, title);
     const std::string month = month_.Title();
-    SetColors(14, 0);
+    SetColors(Color::kYellow, Color::kBlack);
     Crt::WriteAt(static_cast<int>(41 - month.size() / 2), 3, month);
     for (int c = 0; c < 7; ++c) {
-      SetColors(c >= 5 ? 13 : 7, 0);
+      SetColors(c >= 5 ? 13 : 7, Color::kBlack);
       Crt::WriteAt(kFirstCol + kCellWidth * c, kHeaderRow, kWeekdays[c]);
     }
     const int lead = WeekColumn(month_.Day(1).view());
@@ -291,7 +291,7 @@ class Calendar {
       const int slot = lead + day - 1;
       DrawCell(kFirstCol + kCellWidth * (slot % 7), kFirstWeekRow + kRowsPerWeek * (slot / 7), day);
     }
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kLegendRow,
                  "* " + std::to_string(threshold_) +
                      " or more due   R reserved   weekends and holidays in violet");
@@ -303,9 +303,9 @@ class Calendar {
     const bool cursor = day == day_;
     auto colors = [cursor](int fg) {
       if (cursor)
-        SetReverseColors(fg, 1);
+        SetReverseColors(fg, Color::kBlue);
       else
-        SetColors(fg, 0);
+        SetColors(fg, Color::kBlack);
     };
     std::string top = (day < 10 ? " " : "") + std::to_string(day);
     if (look.today) top += " Today";
@@ -314,7 +314,7 @@ class Calendar {
     Crt::WriteAt(col, row, Cut(top, kCellWidth - 1));
     if (look.today) {
       // The number itself stands out too.
-      SetReverseColors(14, 2);
+      SetReverseColors(Color::kYellow, Color::kGreen);
       Crt::WriteAt(col, row, (day < 10 ? " " : "") + std::to_string(day));
     }
     // Counts right-aligned in three places, so a column of days reads as a column.
@@ -326,7 +326,7 @@ class Calendar {
     }
     if (look.busy) count += " *";
     if (look.busy)
-      SetReverseColors(15, 4);
+      SetReverseColors(Color::kWhite, Color::kRed);
     else
       colors(11);
     Crt::WriteAt(col, row + 1, Cut(count, kCellWidth - 1));
@@ -379,7 +379,7 @@ class Calendar {
           return;
         case KeyCode::F1:
         case 'H':
-          CallHelp(kHelpPage);
+          CallHelp(HelpPage::kWorkloadCalendar);
           break;
         case KeyCode::Up:
           if (bar > 0) --bar;
@@ -414,18 +414,18 @@ class Calendar {
   void DrawList(const DateText& date, const std::vector<DocketEntry>& entries, int bar,
                 int top) const {
     DrawScreenTitle("Due " + LongDateText(date.view()).str() + " -- " + WhoseTitle(attorney_));
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kListFirstRow - 1,
                  "Time     Client             Matter         Action                 Attorneys");
     const int n = static_cast<int>(entries.size());
     for (int i = top; i < n && i < top + kListRows; ++i) {
       if (i == bar)
-        SetReverseColors(11, 1);
+        SetReverseColors(Color::kLightCyan, Color::kBlue);
       else
-        SetColors(11, 0);
+        SetColors(Color::kLightCyan, Color::kBlack);
       Crt::WriteAt(2, kListFirstRow + i - top, Cut(EntryLine(entries[static_cast<size_t>(i)]), 78));
     }
-    SetColors(7, 0);
+    SetColors(Color::kLightGrey, Color::kBlack);
     Crt::WriteAt(2, kListFirstRow + kListRows + 1,
                  std::to_string(n) + (n == 1 ? " entry" : " entries") + " due");
     const struct {
@@ -441,16 +441,8 @@ class Calendar {
     for (const auto& item : items) DrawKeyItem(item.col, kListKeyBarRow, item.name, item.word);
   }
 
-  static inline const CharSet kListKeys = CharSet::Of("HQ")
-                                              .Add(KeyCode::F1)
-                                              .Add(KeyCode::Esc)
-                                              .Add(KeyCode::Enter)
-                                              .Add(KeyCode::Up)
-                                              .Add(KeyCode::Down)
-                                              .Add(KeyCode::PgUp)
-                                              .Add(KeyCode::PgDn)
-                                              .Add(KeyCode::Home)
-                                              .Add(KeyCode::End);
+  static inline const CharSet kListKeys =
+      CharSet::Of("HQ") + CharSet{KeyCode::F1, KeyCode::Esc, KeyCode::Enter} + kListMoveKeys;
 
   // The month on the printer: the lister's readiness check, set-up codes and page ends.
   void Print() const {
@@ -458,8 +450,8 @@ class Calendar {
     const std::vector<std::string> lines = WorkloadReportLines(month_.yy, month_.month, attorney_);
     Crt::ClrScr();
     if (!WaitForPrinter()) return;
-    DefineWindow(kPrintingWindow, 23, 4, 58, 9, 2, 1, 12);
-    OpenWindow(kPrintingWindow);
+    DefineWindow(WindowSlot::kPrinting, 23, 4, 58, 9, kDoubleFrame, Color::kBlue, Color::kLightRed);
+    OpenWindow(WindowSlot::kPrinting);
     Crt::GotoXY(3, 2);
     Crt::TextColor(30);
     Crt::Write("Printing now.  Please stand by.");
@@ -590,6 +582,6 @@ void WorkloadCalendarModule() {
   while (calendar.Answer()) {
   }
   HelpContext = savedContext;
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::ClrScr();
 }

@@ -21,6 +21,7 @@
 #include "shared/screen/colors.h"
 #include "shared/screen/lock_message.h"
 #include "shared/screen/menus.h"
+#include "shared/screen/window_slots.h"
 #include "shared/screen/windows.h"
 
 namespace {
@@ -31,8 +32,6 @@ bool gAbandoned = false;  // the lock was lost to another program: write nothing
 void ShowRebuilding(DocketIndexId id) {
   ShowProgress(static_cast<int>(id) + 3, std::string(DocketIndex(id).title) + "...");
 }
-
-constexpr int kReportWindow = 10;
 
 // The check of a large file shows how far it has come and stops on Esc.
 bool gCheckShown = false;
@@ -60,13 +59,14 @@ std::string Counted(int64_t n, const char* one, const char* many) {
 // What a repair found and did, one line each, and where the copies are.
 void ShowRepairReport(const std::vector<std::string>& lines) {
   const int height = static_cast<int>(lines.size()) + 4;
-  DefineWindow(kReportWindow, 7, 12 - height / 2, 73, 13 + height - height / 2, 2, 1, 14);
-  OpenWindow(kReportWindow);
+  DefineWindow(WindowSlot::kDocketReport, 7, 12 - height / 2, 73, 13 + height - height / 2,
+               kDoubleFrame, Color::kBlue, Color::kYellow);
+  OpenWindow(WindowSlot::kDocketReport);
   for (size_t i = 0; i < lines.size(); ++i) {
-    SetColors(i == 0 ? 15 : 14, 1);
+    SetColors(i == 0 ? 15 : 14, Color::kBlue);
     Crt::WriteAt(3, static_cast<int>(i) + (i == 0 ? 1 : 2), lines[i].substr(0, 62));
   }
-  SetColors(7, 1);
+  SetColors(Color::kLightGrey, Color::kBlue);
   Crt::WriteAt(20, static_cast<int>(lines.size()) + 3, "Press any key to continue");
   Console& con = Con();
   if (con.ReadKey() == 0 && con.KeyPressed()) con.ReadKey();

@@ -26,7 +26,7 @@ void SearchPrompt(PString<255>& text, char kind, std::string_view prompt, uint8_
   } else {
     EditField(text, length, 21, 2, {13, 26, 27}, key);
   }
-  if (key == 27) {
+  if (key == FieldKey::Esc) {
     CloseWindow();
     return;
   }

@@ -18,6 +18,15 @@ constexpr uint8_t Home = 1, Right = 4, ShiftTab = 5, End = 6, Del = 7, Backspace
                   CtrlBackspace = 127, Other = 255;
 }
 
+// The keys that leave a field of a form: back (Shift-Tab), on to the next field (Tab,
+// Enter, Ctrl-X), done (F10) and away (Esc).
+inline constexpr CharSet kFormFieldExits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
+                                         FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
+// Tab, Enter or Ctrl-X: on to the next field.
+constexpr bool IsNextFieldKey(uint8_t key) {
+  return key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX;
+}
+
 // The help page F1 shows for a HelpContext letter.
 int HelpPageFor(uint8_t context);
 

@@ -16,6 +16,10 @@ constexpr uint8_t Down = 2, Right = 4, ShiftTab = 5, Tab = 9, Enter = 13, F1 = 1
                   Refused = 255;
 }
 
+// The keys that move a bar through a list of rows.
+inline constexpr CharSet kListMoveKeys{KeyCode::Up,   KeyCode::Down, KeyCode::PgUp,
+                                       KeyCode::PgDn, KeyCode::Home, KeyCode::End};
+
 // Writes the text (cut to 80) at the position relative to the current window: the first
 // character in SetLetterColor(letterColor, bright), the rest in SetLetterColor(textColor,
 // normal). The background is left as it is.

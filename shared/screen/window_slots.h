@@ -48,6 +48,8 @@ inline constexpr int kDueDateNotice = 17;
 inline constexpr int kDueDateComputation = 18;
 // 19
 inline constexpr int kSystemMaintenanceMenu = 19;
+// 20
+inline constexpr int kEntryChanged = 20;
 // 22
 inline constexpr int kDeleteProblem = 22;
 // 25
