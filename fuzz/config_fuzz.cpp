@@ -53,12 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (written[i] != want) __builtin_trap();
   }
 
-  // Reserved dates: the dates the file holds and one it may not.
+  // Reserved dates: the dates the file holds and one it may not; an entry that is no date
+  // matches nothing.
   const auto& res = mem.files[kReservedDatesFile];
   for (size_t i = 0; i + 7 <= std::min<size_t>(res.size(), kReservedRecordBytes); i += 7) {
-    if (res[i] == 6 &&
-        !IsReservedDate(std::string_view(reinterpret_cast<const char*>(&res[i + 1]), 6)))
-      __builtin_trap();
+    const std::string_view text(reinterpret_cast<const char*>(&res[i + 1]),
+                                res[i] <= 6 ? res[i] : 0);
+    const bool isDate = res[i] == 6 && IsCalendarDate(text);
+    if (isDate != (!text.empty() && IsReservedDate(text))) __builtin_trap();
   }
   IsReservedDate("900716");
 

@@ -58,14 +58,14 @@ bool gUnattended = false;
   EndWithFailure(kNotAFileCode, NotAFileText(name));
 }
 
-// The due-date index does not hold exactly the keys of the entries: no list is shown,
-// since one that leaves entries out would be trusted. The marker sends the desk program
-// to its check and repair at its next start.
-[[noreturn]] void EndDamagedIndex() {
-  CloseFile(DocketFile);
+// The due-date index does not hold exactly the keys of the entries, or the data file's
+// header or free chain cannot be trusted: no list is shown, since one that leaves entries
+// out would be trusted. The marker sends the desk program to its check and repair at its
+// next start.
+[[noreturn]] void EndDamaged(const char* name) {
+  if (DocketFile.open) CloseFile(DocketFile);
   MarkDocketOpen();
-  const std::string text =
-      std::string(kDueDateIndexName) + " is damaged. Start wxbdesk to repair it.";
+  const std::string text = std::string(name) + " is damaged. Start wxbdesk to repair it.";
   if (!gUnattended) {
     MessageBox(text);
     SetCursor(true);
@@ -75,6 +75,11 @@ bool gUnattended = false;
 }
 
 bool OpenListerFiles() {
+  // Damage the record manager would stop at half way through the list.
+  const RecordFileState data = CheckRecordFile(kDocketDataName, kDocketEntrySize);
+  if (data == RecordFileState::BadHeader || data == RecordFileState::BadChain ||
+      data == RecordFileState::ShortHeader)
+    EndDamaged(kDocketDataName);
   // The lister only reads: a docket on a read-only share, or one the user may only read,
   // lists as any other.
   OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
@@ -85,7 +90,7 @@ bool OpenListerFiles() {
   // Every entry the list walks to is proved first: keys in order, each naming a live
   // entry whose own key it is, and every live entry there.
   if (TheFiles().Exists(kDueDateIndexName) && !DocketIndexMatches(DocketIndexId::DueDate))
-    EndDamagedIndex();
+    EndDamaged(kDueDateIndexName);
   OpenIndexForReading(DueDateIndex, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), 1);
   if (AccessOk) return true;
   const int16_t status = AccessStatus;

@@ -254,6 +254,7 @@ void AutoChainModule(char mode) {
       EditChainForms();
       break;
     case 'A':
+      SayReservedDatesDamage();  // the plan marks the reserved steps
       AddEntriesByChain();
       break;
     case 'M':

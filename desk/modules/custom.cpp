@@ -329,6 +329,8 @@ ReservedDateTable SortedReservedDates(const ReservedDateTable& dates) {
 
 namespace {
 void ReservedDatesScreen() {
+  // An entry that is no date is shown empty, and saving leaves it out: said first.
+  SayReservedDatesDamage();
   ReservedDateTable dates;
   ReadReservedDates(dates);
   dates = SortedReservedDates(dates);

@@ -894,6 +894,7 @@ int ApplyChanges(const std::vector<PlannedChange>& changes) {
 
 void EditMultipleModule() {
   const uint8_t savedContext = HelpContext;
+  SayReservedDatesDamage();  // the plan marks the reserved dates
   while (true) {
     SetColors(Color::kLightGreen, Color::kBlack);
     Crt::ClrScr();

@@ -13,6 +13,7 @@
 #include "shared/calendar/date_text.h"
 #include "shared/calendar/holidays.h"
 #include "shared/calendar/reserved_dates.h"
+#include "shared/dates/date_entry.h"
 #include "shared/docket/config.h"
 #include "shared/docket/docket_files.h"
 #include "shared/docket/docket_keys.h"
@@ -578,6 +579,7 @@ std::vector<std::string> WorkloadReportLines(int yy, int month, std::string_view
 
 void WorkloadCalendarModule() {
   const uint8_t savedContext = HelpContext;
+  SayReservedDatesDamage();  // the calendar marks the reserved days
   Calendar calendar;
   while (calendar.Answer()) {
   }

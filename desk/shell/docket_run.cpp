@@ -8,6 +8,7 @@
 #include "desk/forms/progress.h"
 #include "desk/modules/rebuild.h"
 #include "shared/docket/docket_check.h"
+#include "shared/docket/docket_damage.h"
 #include "shared/docket/docket_files.h"
 #include "shared/docket/docket_share.h"
 #include "shared/platform/charset.h"
@@ -96,17 +97,57 @@ bool AnIndexHoldsEntries() {
   return false;
 }
 
-void CheckAfterEarlierRun() {
+[[noreturn]] void StopUnrepaired(const std::string& why) {
+  gKeepMarker = true;
+  MessageBox(why);
+  EndProgram(ExitCode::kNotClosed);
+}
+
+// A data file whose header or free chain cannot be trusted would stop the desk in the
+// record manager's report at its first use. The user is asked; a new header is built
+// from the records once the files are copied aside. False when the data file is sound.
+bool RebuildDamagedHeader(RecordFileState state, std::string& savedIn, DocketHeaderRepair& header) {
+  if (state != RecordFileState::BadHeader && state != RecordFileState::BadChain) return false;
+  uint8_t key = 0;
+  PromptBar("WXBFIL.DAT is damaged: its header can't be trusted. Repair now? (Y/N)",
+            CharSet::Of("YN"), key);
+  if (key != 'Y')
+    StopUnrepaired("WXBFIL.DAT is damaged, so I stop here. I'll ask again next time.");
+  if (!SaveCopies(savedIn)) EndProgram(ExitCode::kNotClosed);
+  gCheckShown = false;
+  header = RebuildDocketHeader(ShowCheckProgress);
+  if (gCheckShown) CloseProgress();
+  if (header.stopped)
+    StopUnrepaired("The repair was stopped, so the docket can't be used. I'll ask next time.");
+  if (header.error != 0)
+    StopUnrepaired("I couldn't repair WXBFIL.DAT (error " + std::to_string(header.error) +
+                   "), so I stop here.");
+  return true;
+}
+
+bool DataFileDamaged(RecordFileState state) {
+  return state == RecordFileState::ShortHeader || state == RecordFileState::BadHeader ||
+         state == RecordFileState::BadChain;
+}
+
+void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
   // A missing data file is OpenDocketFilesStep's to answer.
   if (!TheFiles().Exists(kDocketDataName)) return;
   std::string savedIn;  // the folder of the copies, once made
   // A data file without its whole header (stopped while the docket was first made, or
   // cut short) holds nothing that can be read, and is made again; what the indexes named
-  // is copied aside first (the indexes are then checked against the new file).
+  // is copied aside first (the indexes are then checked against the new file). Found at
+  // a start after an orderly end, the user is asked first.
   bool remade = false;
   int64_t size = 0;
   if (TheFiles().FileSize(kDocketDataName, size) == 0 &&
       size < static_cast<int64_t>(kDocketEntrySize)) {
+    if (!stoppedBefore) {
+      uint8_t key = 0;
+      PromptBar("WXBFIL.DAT is cut inside its header. Repair now? (Y/N)", CharSet::Of("YN"), key);
+      if (key != 'Y')
+        StopUnrepaired("WXBFIL.DAT is damaged, so I stop here. I'll ask again next time.");
+    }
     if (AnIndexHoldsEntries() && !SaveCopies(savedIn)) {
       gKeepMarker = true;
       return;
@@ -115,6 +156,8 @@ void CheckAfterEarlierRun() {
     if (AccessOk) CloseFile(DocketFile);
     remade = size > 0 || !savedIn.empty();
   }
+  DocketHeaderRepair header;
+  const bool headerRebuilt = !remade && RebuildDamagedHeader(state, savedIn, header);
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return;
   gCheckShown = false;
@@ -126,7 +169,7 @@ void CheckAfterEarlierRun() {
     MessageBox("The check was stopped, so the docket can't be used. I'll check it next time.");
     EndProgram(ExitCode::kNotClosed);
   }
-  if (check.Sound() && !remade) {
+  if (check.Sound() && !remade && !headerRebuilt) {
     CloseFile(DocketFile);
     return;
   }
@@ -136,9 +179,11 @@ void CheckAfterEarlierRun() {
                            : bad == 1 ? "1 index doesn't match"
                                       : std::to_string(bad) + " indexes don't match";
   uint8_t key = 0;
-  if (!check.Sound())
+  // A header rebuilt was agreed to already, and the indexes must follow it.
+  const bool ask = !check.Sound() && !headerRebuilt;
+  if (ask)
     PromptBar("The last run ended early: " + what + ". Repair now? (Y/N)", CharSet::Of("YN"), key);
-  if (!check.Sound() && key != 'Y') {
+  if (ask && key != 'Y') {
     CloseFile(DocketFile);
     return;
   }
@@ -160,10 +205,21 @@ void CheckAfterEarlierRun() {
   }
   std::vector<std::string> lines{kept + " kept."};
   if (remade) lines.push_back("WXBFIL.DAT was cut inside its header: made anew.");
-  if (!check.strayRecords.empty())
-    lines.push_back(
-        Counted(static_cast<int64_t>(check.strayRecords.size()), "record held", "records held") +
-        " no entry: set aside.");
+  if (headerRebuilt) {
+    lines.push_back("WXBFIL.DAT's header was damaged: built anew from its records.");
+    if (header.unnamed > 0)
+      lines.push_back(Counted(header.unnamed, "entry no index named", "entries no index named") +
+                      ": kept.");
+    if (header.freeRecords > 0)
+      lines.push_back(Counted(header.freeRecords, "deleted record", "deleted records") +
+                      ": free again.");
+    if (header.cutOff > 0)
+      lines.push_back(Counted(header.cutOff, "record", "records") +
+                      " after the last entry: cut off.");
+  }
+  const int64_t setAside = static_cast<int64_t>(check.strayRecords.size()) + header.setAside;
+  if (setAside)
+    lines.push_back(Counted(setAside, "record held", "records held") + " no entry: set aside.");
   int64_t dropped = 0;
   int unreadable = 0;
   for (int64_t d : check.droppedIndexEntries) {
@@ -220,7 +276,7 @@ bool CheckUnfinishedChange() {
   const bool wasOpen = DocketFile.open;
   if (wasOpen) CloseOpenDocketFiles();
   gKeepMarker = false;
-  CheckAfterEarlierRun();
+  CheckAfterEarlierRun(true, CheckRecordFile(kDocketDataName, kDocketEntrySize));
   if (wasOpen && !OpenDocketFiles()) OpenDocketFilesStep();
   return !gKeepMarker;
 }
@@ -239,6 +295,11 @@ void BeginDocketRun() {
                              std::to_string(rc) + "). I quit.");
     EndProgram(ExitCode::kCannotWrite);
   }
+  // The data file's header and free chain are looked at every time (a read per deleted
+  // record), inside this first change; the whole check only where a change was left
+  // unfinished (done above, when the marker was found).
+  const RecordFileState state = CheckRecordFile(kDocketDataName, kDocketEntrySize);
+  if (DataFileDamaged(state)) CheckAfterEarlierRun(false, state);
   EndDocketChange();
 }
 

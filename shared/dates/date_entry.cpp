@@ -91,6 +91,20 @@ uint8_t CheckDueDate(DateText& date) {
   return key;
 }
 
+void SayReservedDatesDamage() {
+  // Reserved dates that cannot be read count as none; something else under the file's
+  // name, or entries that are no dates, are said, so that they are not taken for an empty
+  // table unseen.
+  if (TheFiles().NotAFile(kReservedDatesFile)) {
+    MessageBox(NotAFileText(kReservedDatesFile));
+    return;
+  }
+  ReservedDateTable dates;
+  ReservedDatesDamage damage;
+  ReadReservedDates(dates, &damage);
+  for (const std::string& line : ReservedDatesDamageText(damage)) MessageBox(line);
+}
+
 bool ConfirmDueDate(std::string_view date) {
   uint8_t answer = 0;
   if (DateBefore(date, Today().view())) {
@@ -98,9 +112,7 @@ bool ConfirmDueDate(std::string_view date) {
     PromptBar("That date is before today's date.  Is that OK? (Y/N)", CharSet::Of("YN"), answer);
     if (answer == 'N') return false;
   }
-  // Reserved dates that cannot be read count as none; something else under the file's
-  // name is said, so that it is not taken for an empty table unseen.
-  if (TheFiles().NotAFile(kReservedDatesFile)) MessageBox(NotAFileText(kReservedDatesFile));
+  SayReservedDatesDamage();
   if (IsReservedDate(date)) {
     Beep();
     PromptBar("You told me to reserve that date.  OK to schedule? (Y/N)", CharSet::Of("YN"),

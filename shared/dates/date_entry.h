@@ -21,6 +21,10 @@ uint8_t CheckDueDate(DateText& date);
 // reserved date. False when the user answers N to either.
 bool ConfirmDueDate(std::string_view date);
 
+// Where reserved dates are used: what of WXBRES.DAT could not be used is said, one
+// message each, so that a damaged entry is not taken for a free place unseen.
+void SayReservedDatesDamage();
+
 // Typed text to a date: MMDDYY, or month, day and year between DateSeparator. Errors: 0
 // good, 1 bad form, 2 bad month part. `date` is empty unless the error is 0.
 int ParseDateText(std::string_view typed, DateText& date);

@@ -219,7 +219,7 @@ void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIn
   AccessOk = true;
 }
 
-int CopyDocketAside(std::string& folder) {
+int CopyDocketAside(std::string& folder, const std::vector<std::string>& only) {
   Files& files = TheFiles();
   const ClockReading t = TheClock().Now();
   const std::string stamp = "WXBSAVED-" + std::to_string(t.year) + TwoDigits(t.month) +
@@ -233,6 +233,7 @@ int CopyDocketAside(std::string& folder) {
   if (rc != 0) return rc;
   std::vector<std::string> names{kDocketDataName};
   for (DocketIndexId id : kDocketIndexes) names.emplace_back(DocketIndexName(id));
+  if (!only.empty()) names = only;
   for (const std::string& name : names) {
     if (!files.Exists(name)) continue;
     if (int copied = CopyFile(name, folder + "/" + name)) return copied;

@@ -63,8 +63,8 @@ void RepairDocketFiles(const DocketCheckResult& check, void (*progress)(DocketIn
 
 // Copies the docket files that are there (data file and indexes) into a new folder
 // beside them named after the date and time, e.g. WXBSAVED-19900620-093000; 0 or the
-// code of the failure, the folder's name in folder.
-int CopyDocketAside(std::string& folder);
+// code of the failure, the folder's name in folder. With names, only those of the five.
+int CopyDocketAside(std::string& folder, const std::vector<std::string>& names = {});
 
 // A record of DocketFile that holds an entry: on no free chain, and a sound entry.
 bool IsLiveDocketRecord(int32_t record, DocketEntry& entry);

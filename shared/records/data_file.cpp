@@ -89,39 +89,85 @@ bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool 
   return true;
 }
 
-void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode) {
+HeaderFields DecodeHeader(const uint8_t* bytes) {
+  HeaderFields h;
+  h.freeHead = GetLE32(bytes);
+  h.freeCount = GetLE32(bytes + 4);
+  h.rootPage = GetLE32(bytes + 8);
+  h.recordSize = GetLE16(bytes + 12);
+  return h;
+}
+
+HeaderFault CheckHeader(const HeaderFields& h, size_t got, uint16_t recordSize, int32_t recordCount,
+                        bool isIndex) {
   // A file made with a smaller record size may be shorter than one record of the size
   // asked for: its header still tells the sizes apart.
+  if (got >= kHeaderFieldBytes && h.recordSize != recordSize) return HeaderFault::OtherSize;
+  if (got < recordSize) return HeaderFault::Short;
+  if (h.freeCount < 0 || h.freeCount > recordCount - 1) return HeaderFault::Counts;
+  if (h.freeCount == 0 ? h.freeHead != -1 : h.freeHead < 1 || h.freeHead >= recordCount)
+    return HeaderFault::Head;
+  if (isIndex && h.rootPage != 0 &&
+      (h.rootPage < 1 || h.rootPage >= recordCount || h.rootPage == h.freeHead))
+    return HeaderFault::Root;
+  return HeaderFault::None;
+}
+
+bool FollowFreeChain(Files& files, Files::Handle h, uint16_t recordSize, int32_t recordCount,
+                     const HeaderFields& header, std::vector<uint8_t>* onChain) {
+  std::vector<uint8_t> seen(static_cast<size_t>(std::max(recordCount, 0)), 0);
+  uint8_t link[4];
+  int32_t r = header.freeHead;
+  // The count is below the file's record count, so a loop is found, never followed for ever.
+  for (int32_t n = 0; n < header.freeCount; ++n) {
+    if (r < 1 || r >= recordCount || seen[static_cast<size_t>(r)]) return false;
+    seen[static_cast<size_t>(r)] = 1;
+    size_t got = 0;
+    if (files.Read(h, int64_t{r} * recordSize, link, sizeof link, got) != 0 || got != sizeof link)
+      return false;
+    r = GetLE32(link);
+  }
+  if (r != -1) return false;
+  if (onChain) *onChain = std::move(seen);
+  return true;
+}
+
+void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode) {
   size_t got = 0;
   {
     RoutineScope scope("GetRec");
     AccessStatus = static_cast<int16_t>(TheFiles().Read(f.handle, 0, WorkBuffer, recordSize, got));
     CheckStatus(f, 0);
   }
-  if (got >= kHeaderFieldBytes && GetLE16(WorkBuffer + 12) != recordSize) {
-    f.RecordSize = GetLE16(WorkBuffer + 12);
-    Fail(f, 0, mismatchCode);
-  }
-  if (got < recordSize) {
-    RoutineScope scope("GetRec");
-    Fail(f, 0, RecordCode::kDiskRead);
-  }
-  f.FreeHead = GetLE32(WorkBuffer);
-  f.FreeCount = GetLE32(WorkBuffer + 4);
-  f.RootPage = GetLE32(WorkBuffer + 8);
-  uint16_t stored = GetLE16(WorkBuffer + 12);
+  const HeaderFields h = DecodeHeader(WorkBuffer);
   int64_t length = 0;
-  AccessStatus = static_cast<int16_t>(TheFiles().Size(f.handle, length));
-  CheckStatus(f, 0);
-  int64_t count = length / recordSize;
+  if (got >= recordSize) {
+    AccessStatus = static_cast<int16_t>(TheFiles().Size(f.handle, length));
+    CheckStatus(f, 0);
+  }
+  const int64_t count = length / recordSize;
   f.RecordCount = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
-  f.RecordSize = stored;
-  if (stored != recordSize) Fail(f, 0, mismatchCode);
-
+  switch (CheckHeader(h, got, recordSize, f.RecordCount, false)) {
+    case HeaderFault::OtherSize:
+      f.RecordSize = h.recordSize;
+      Fail(f, 0, mismatchCode);
+    case HeaderFault::Short: {
+      RoutineScope scope("GetRec");
+      Fail(f, 0, RecordCode::kDiskRead);
+    }
+    case HeaderFault::Counts:
+      Fail(f, 0, DamageCode(f));
+    case HeaderFault::Head:
+      Fail(f, h.freeHead, DamageCode(f));
+    case HeaderFault::None:
+    case HeaderFault::Root:  // the index's own to say
+      break;
+  }
   // Only what the header itself says is checked here; the chain is checked as it is used.
-  if (f.FreeCount < 0 || f.FreeCount > f.RecordCount - 1) Fail(f, 0, DamageCode(f));
-  if (f.FreeCount == 0 ? f.FreeHead != -1 : f.FreeHead < 1 || f.FreeHead >= f.RecordCount)
-    Fail(f, f.FreeHead, DamageCode(f));
+  f.FreeHead = h.freeHead;
+  f.FreeCount = h.freeCount;
+  f.RootPage = h.rootPage;
+  f.RecordSize = h.recordSize;
 }
 
 namespace {
@@ -368,6 +414,92 @@ void CutFile(DataFile& f, int32_t records) {
   if (f.recordState.size() > static_cast<size_t>(records))
     f.recordState.resize(static_cast<size_t>(records));
   AccessOk = true;
+}
+
+RecordFileState CheckRecordFile(std::string_view name, uint16_t recordSize) {
+  Files& files = TheFiles();
+  const std::string fileName(name);
+  if (!files.Exists(fileName)) return RecordFileState::Missing;
+  Files::Handle h = -1;
+  if (files.Open(fileName, OpenMode::ReadOnly, h) != 0) return RecordFileState::Unreadable;
+  std::vector<uint8_t> header(recordSize, 0);
+  size_t got = 0;
+  int64_t length = 0;
+  RecordFileState state = RecordFileState::Unreadable;
+  if (files.Read(h, 0, header.data(), header.size(), got) == 0 && files.Size(h, length) == 0) {
+    const HeaderFields fields = DecodeHeader(header.data());
+    const int64_t count = length / recordSize;
+    const int32_t records = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
+    switch (CheckHeader(fields, got, recordSize, records, false)) {
+      case HeaderFault::OtherSize:
+        // A size some release may have made is that file's size; any other is no size.
+        state = fields.recordSize >= kMinRecSize && fields.recordSize <= kMaxDataRecSize
+                    ? RecordFileState::OtherSize
+                    : RecordFileState::BadHeader;
+        break;
+      case HeaderFault::Short:
+        state = RecordFileState::ShortHeader;
+        break;
+      case HeaderFault::None:
+      case HeaderFault::Root:
+        state = FollowFreeChain(files, h, recordSize, records, fields, nullptr)
+                    ? RecordFileState::Sound
+                    : RecordFileState::BadChain;
+        break;
+      default:
+        state = RecordFileState::BadHeader;
+    }
+  }
+  files.Close(h);
+  return state;
+}
+
+bool LooksLikeFreedRecord(const uint8_t* bytes, uint16_t recordSize) {
+  return recordSize >= kHeaderFieldBytes &&
+         std::all_of(bytes + kHeaderFieldBytes, bytes + recordSize,
+                     [](uint8_t b) { return b == 0; });
+}
+
+int RebuildFileHeader(std::string_view name, uint16_t recordSize,
+                      const std::vector<uint8_t>& keep) {
+  if (recordSize < kMinRecSize || recordSize > kMaxDataRecSize) return 1;
+  Files& files = TheFiles();
+  Files::Handle h = -1;
+  if (int rc = files.Open(std::string(name), OpenMode::ReadWrite, h)) return rc;
+  int32_t last = 0;
+  for (size_t r = keep.size(); r-- > 1;)
+    if (keep[r]) {
+      last = static_cast<int32_t>(r);
+      break;
+    }
+  std::vector<uint8_t> bytes(recordSize, 0);
+  int32_t head = -1, freeCount = 0;
+  int rc = 0;
+  // Linked from the back, so that the chain hands out the front of the file first.
+  for (int32_t r = last - 1; r >= 1 && rc == 0; --r) {
+    if (keep[static_cast<size_t>(r)]) continue;
+    PutLE32(bytes.data(), head);
+    rc = files.Write(h, int64_t{r} * recordSize, bytes.data(), bytes.size());
+    head = r;
+    ++freeCount;
+  }
+  int64_t length = 0;
+  const int64_t end = (int64_t{last} + 1) * recordSize;
+  if (rc == 0) rc = files.Size(h, length);
+  if (rc == 0 && length > end) rc = files.Truncate(h, end);
+  // The chain is on the disk before the header that names it.
+  if (rc == 0) rc = files.Sync(h);
+  if (rc == 0) {
+    std::fill(bytes.begin(), bytes.end(), 0);
+    PutLE32(bytes.data(), head);
+    PutLE32(bytes.data() + 4, freeCount);
+    PutLE32(bytes.data() + 8, 0);
+    PutLE16(bytes.data() + 12, recordSize);
+    rc = files.Write(h, 0, bytes.data(), bytes.size());
+  }
+  if (rc == 0) rc = files.Sync(h);
+  const int closed = files.Close(h);
+  return rc ? rc : closed;
 }
 
 void FlushFile(DataFile& f) {

@@ -90,3 +90,27 @@ void CutFile(DataFile& f, int32_t records);
 // Writes the header as it stands and makes everything written so far durable; the file
 // stays open.
 void FlushFile(DataFile& f);
+
+// A stored file checked as opening it and taking records from its chain would check it,
+// without the fatal report and without changing anything: the header, then the whole free
+// chain (one short read per free record).
+enum class RecordFileState {
+  Sound,
+  Missing,
+  Unreadable,   // there, but it cannot be opened or read
+  OtherSize,    // made with another record size that a file may have (14..312)
+  ShortHeader,  // the file ends inside its header
+  BadHeader,    // a record size no file has, or counts and head that do not fit the file
+  BadChain,     // the free chain leaves the file, loops, or does not end after its count
+};
+RecordFileState CheckRecordFile(std::string_view name, uint16_t recordSize);
+
+// Whether a record's bytes are what DeleteRec leaves in it: the chain link, then at most
+// the header fields (the scratch area only ever holds a header or another free record).
+bool LooksLikeFreedRecord(const uint8_t* bytes, uint16_t recordSize);
+// For a closed file whose header cannot be trusted: every record from 1 up to the last one
+// that keep marks (keep has a byte per record, header included) that keep does not mark is
+// emptied and linked into a fresh free chain in record order, the file is cut after the
+// last kept record, and a new header is written last. Without the fatal report: 0 or the
+// DOS code of the failure.
+int RebuildFileHeader(std::string_view name, uint16_t recordSize, const std::vector<uint8_t>& keep);

@@ -407,8 +407,8 @@ void OpenIndexFile(IndexFile& ix, std::string_view name, int keyLength, int dupl
   if (!OpenExisting(f, name, static_cast<uint16_t>(size), readOnly)) return;
   if (keyLength > kMaxKeyLen || keyLength < 0) Fail(f, 0, RecordCode::kKeyTooLong);
   ReadHeader(f, static_cast<uint16_t>(size), RecordCode::kPageSizeMismatch);
-  if (f.RootPage != 0 &&
-      (f.RootPage < 1 || f.RootPage >= f.RecordCount || f.RootPage == f.FreeHead))
+  const HeaderFields stored{f.FreeHead, f.FreeCount, f.RootPage, f.RecordSize};
+  if (CheckHeader(stored, f.RecordSize, f.RecordSize, f.RecordCount, true) == HeaderFault::Root)
     Damaged(ix, f.RootPage);
   ix.AllowDuplicates = duplicates != 0;
   ix.KeyLength = static_cast<uint8_t>(keyLength);

@@ -6,9 +6,6 @@
 #include "shared/platform/files.h"
 #include "shared/records/records_internal.h"
 
-using records_detail::GetLE16;
-using records_detail::GetLE32;
-
 namespace {
 struct Scan {
   Files& files;
@@ -61,25 +58,58 @@ struct Scan {
     return true;
   }
 
-  bool Check() {
+  // The header and the free chain; false when either is not what the manager writes.
+  bool CheckHeaderAndChain(int32_t& rootPage) {
     const int recordSize = PageRecordSize(keyLength);
     image.resize(static_cast<size_t>(recordSize));
     int64_t length = 0;
     if (files.Size(handle, length) != 0 || !Read(0)) return false;
-    if (GetLE16(image.data() + 12) != recordSize) return false;
     const int64_t count = length / recordSize;
     if (count > INT32_MAX) return false;
     recordCount = static_cast<int32_t>(count);
-    const int32_t head = GetLE32(image.data()), freeCount = GetLE32(image.data() + 4);
-    const int32_t rootPage = GetLE32(image.data() + 8);
-    if (freeCount < 0 || freeCount > recordCount - 1) return false;
-    int32_t r = head;
-    for (int32_t n = 0; n < freeCount; ++n) {
-      if (r < 1 || r >= recordCount || !pages.insert(r).second || !Read(r)) return false;
-      r = GetLE32(image.data());
-    }
-    if (r != -1) return false;
+    const records_detail::HeaderFields header = records_detail::DecodeHeader(image.data());
+    if (records_detail::CheckHeader(header, image.size(), static_cast<uint16_t>(recordSize),
+                                    recordCount, true) != records_detail::HeaderFault::None)
+      return false;
+    std::vector<uint8_t> onChain;
+    if (!records_detail::FollowFreeChain(files, handle, static_cast<uint16_t>(recordSize),
+                                         recordCount, header, &onChain))
+      return false;
+    for (size_t r = 0; r < onChain.size(); ++r)
+      if (onChain[r]) pages.insert(static_cast<int32_t>(r));
+    rootPage = header.rootPage;
+    return true;
+  }
+
+  bool Check() {
+    int32_t rootPage = 0;
+    if (!CheckHeaderAndChain(rootPage)) return false;
     return rootPage == 0 || Walk(rootPage, 1, true);
+  }
+
+  // The root page alone: it decodes, holds items in order, and names children inside the
+  // file, each once, none of them the root itself or free.
+  bool CheckTop(bool& empty) {
+    int32_t rootPage = 0;
+    if (!CheckHeaderAndChain(rootPage)) return false;
+    empty = rootPage == 0;
+    if (empty) return true;
+    if (!Read(rootPage)) return false;
+    IndexPage page;
+    if (!DecodePage(image.data(), keyLength, page) || page.ItemCount < 1) return false;
+    pages.insert(rootPage);
+    auto child = [&](int32_t c) {
+      return page.LeftPage == 0 || (c >= 1 && c < recordCount && pages.insert(c).second);
+    };
+    if (!child(page.LeftPage)) return false;
+    for (int i = 1; i <= page.ItemCount; ++i) {
+      const IndexItem& item = page.Item(i);
+      if (!InOrder(item) || !child(item.ChildPage)) return false;
+      last.key = item.Key;
+      last.record = item.RecordRef;
+      anyEntry = true;
+    }
+    return true;
   }
 };
 }  // namespace
@@ -105,4 +135,20 @@ IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDu
                                                [&](const IndexEntry& e) { entries.push_back(e); });
   if (result != IndexScanResult::Sound) entries.clear();
   return result;
+}
+
+IndexScanResult CheckIndexTop(std::string_view name, int keyLength, bool allowDuplicates,
+                              bool& empty) {
+  empty = false;
+  if (keyLength < 1 || keyLength > kMaxKeyLen) return IndexScanResult::Damaged;
+  Files& files = TheFiles();
+  Files::Handle h = -1;
+  const std::string fileName(name);
+  if (!files.Exists(fileName)) return IndexScanResult::Missing;
+  if (files.Open(fileName, OpenMode::ReadOnly, h) != 0) return IndexScanResult::Damaged;
+  const std::function<void(const IndexEntry&)> none = [](const IndexEntry&) {};
+  Scan scan{files, h, keyLength, allowDuplicates, 0, {}, {}, -1, none, false, {}};
+  const bool sound = scan.CheckTop(empty);
+  files.Close(h);
+  return sound ? IndexScanResult::Sound : IndexScanResult::Damaged;
 }

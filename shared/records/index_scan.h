@@ -26,3 +26,10 @@ IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDu
 // visited counts only when the answer is Sound (damage may show after many entries).
 IndexScanResult ScanIndexFile(std::string_view name, int keyLength, bool allowDuplicates,
                               const std::function<void(const IndexEntry&)>& visit);
+
+// What opening the index and a first step into it would meet, checked without the fatal
+// report, for every start: the header (page size, counts, free head, root inside the
+// file), the whole free chain, and the root page (decodes, items in order, children
+// inside the file, each once, none the root or free). empty: the index holds nothing.
+IndexScanResult CheckIndexTop(std::string_view name, int keyLength, bool allowDuplicates,
+                              bool& empty);

@@ -39,6 +39,32 @@ bool OpenExisting(DataFile& f, std::string_view name, uint16_t recordSize, bool 
 // Reads the header (not the chain); a header record size other than recordSize is fatal
 // with mismatchCode, counts or a head outside the file are fatal as damage.
 void ReadHeader(DataFile& f, uint16_t recordSize, int16_t mismatchCode);
+
+// The header fields of record 0 as stored.
+struct HeaderFields {
+  int32_t freeHead = 0;
+  int32_t freeCount = 0;
+  int32_t rootPage = 0;
+  uint16_t recordSize = 0;
+};
+HeaderFields DecodeHeader(const uint8_t* bytes);
+// What is wrong with a header of `got` bytes heading a file of recordCount records (the
+// header included) of recordSize; the one rule for opening and for the checks.
+enum class HeaderFault {
+  None,
+  OtherSize,  // made with another record size
+  Short,      // the file ends inside its header
+  Counts,     // a free count below 0 or beyond the file
+  Head,       // a free head that does not agree with the count
+  Root,       // (indexes) a root page outside the file or on the free head
+};
+HeaderFault CheckHeader(const HeaderFields& h, size_t got, uint16_t recordSize, int32_t recordCount,
+                        bool isIndex);
+// Follows the free chain of an open file without the fatal report: every link inside the
+// file, no record twice, count links ending in -1. onChain (may be empty) gets a mark for
+// each record on the chain.
+bool FollowFreeChain(Files& files, Files::Handle h, uint16_t recordSize, int32_t recordCount,
+                     const HeaderFields& header, std::vector<uint8_t>* onChain);
 inline constexpr uint8_t kRecordUnknown = 0;
 inline constexpr uint8_t kRecordFree = 1;
 inline constexpr uint8_t kRecordLive = 2;

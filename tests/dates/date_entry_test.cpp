@@ -277,6 +277,90 @@ TEST_F(DateEntryTest, ReservedDatesFileOfAnyShape) {
   EXPECT_FALSE(IsReservedDate("900716"));
 }
 
+// An entry that is no date (a length byte beyond six, letters, a day the month lacks, a
+// date cut short) is damage: it matches nothing, and where the dates are used it is said
+// naming the file, as is a file cut short.
+TEST_F(DateEntryTest, ReservedDatesThatAreNoDatesAreSaidAndMatchNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::string> entries;
+    size_t size;  // of the file
+    std::vector<int> notDates;
+    int cutAt;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"sound", {"900716", "", "911231"}, 210, {}, 0, {}},
+      {"letters",
+       {"900716", "9A0716"},
+       210,
+       {2},
+       0,
+       {"WXBRES.DAT: entry 2 is no date, so it counts as none."}},
+      {"a day February lacks, and a date cut short",
+       {"910231", "", "9007"},
+       210,
+       {1, 3},
+       0,
+       {"WXBRES.DAT: entries 1 and 3 are no dates, so they count as none."}},
+      {"five bad",
+       {"x", "y", "z", "910230", "9107"},
+       210,
+       {1, 2, 3, 4, 5},
+       0,
+       {"WXBRES.DAT: 5 entries are no dates, so they count as none."}},
+      {"cut after two entries",
+       {"900716", "900717", "900718"},
+       2 * 7 + 4,
+       {},
+       3,
+       {"WXBRES.DAT is cut short: entries 3 to 30 count as none."}},
+      {"cut inside the last entry",
+       {"900716"},
+       205,
+       {},
+       30,
+       {"WXBRES.DAT is cut short: entry 30 counts as none."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> table = ReservedTable(c.entries);
+    table.resize(c.size);
+    WriteReserved(table);
+    ReservedDateTable dates;
+    ReservedDatesDamage damage;
+    ASSERT_TRUE(ReadReservedDates(dates, &damage));
+    EXPECT_EQ(damage.notDates, c.notDates);
+    EXPECT_EQ(damage.cutAt, c.cutAt);
+    EXPECT_EQ(ReservedDatesDamageText(damage), c.said);
+    for (const DateText& d : dates) EXPECT_TRUE(d.empty() || IsCalendarDate(d.view())) << d.str();
+    for (const std::string& e : c.entries) {
+      if (!e.empty() && !IsCalendarDate(e)) {
+        EXPECT_FALSE(IsReservedDate(e)) << e;
+      }
+    }
+
+    // The due date's questions say it before asking about the date.
+    std::vector<std::string> boxes;
+    con.onWait = [&] {
+      for (const std::string& line : c.said)
+        if (con.Find(line)) boxes.push_back(line);
+      con.Char(Ascii::Enter);
+    };
+    EXPECT_TRUE(ConfirmDueDate("900801"));
+    con.onWait = nullptr;
+    EXPECT_EQ(boxes, c.said);
+  }
+  // A damaged length byte in the last entry, the whole file there.
+  std::vector<uint8_t> table = ReservedTable({"900716"});
+  table[29 * 7] = 7;
+  WriteReserved(table);
+  ReservedDateTable dates;
+  ReservedDatesDamage damage;
+  ReadReservedDates(dates, &damage);
+  EXPECT_EQ(damage.notDates, std::vector<int>{30});
+  EXPECT_TRUE(IsReservedDate("900716"));
+}
+
 TEST_F(DateEntryTest, MoveNoticeTextsColoursAndPositions) {
   DateText date("920704");
   const std::vector<uint8_t> before(con.Image(), con.Image() + Console::kImageBytes);

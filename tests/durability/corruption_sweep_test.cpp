@@ -72,7 +72,8 @@ class CorruptionSweepTest : public DurabilityTest {
         con.Char(27);
         return;
       }
-      if (con.Find("Repair now? (Y/N)") || con.Find("Make a new one? (Y/N)"))
+      if (con.Find("Repair now? (Y/N)") || con.Find("Make a new one? (Y/N)") ||
+          con.Find("from WXBFIL.DAT now? (Y/N)"))
         con.Char('Y');
       else if (con.Find("(Y/N)"))
         con.Char('N');
@@ -141,9 +142,9 @@ std::vector<Target> DocketTargets() {
 }
 
 // Each docket file, each kind of damage, with the marker a stopped program (or a lister
-// that found damage) leaves, and without it.
-TEST_F(CorruptionSweepTest,
-       TheDeskOnEachDamagedDocketFileEndsNamingItOrRepairsKeepingEveryIntactEntry) {
+// that found damage) leaves, and without it: every damage to a plain file that the start
+// looks at is repaired keeping every intact entry.
+TEST_F(CorruptionSweepTest, TheDeskOnEachDamagedDocketFileRepairsKeepingEveryIntactEntry) {
   for (const Target& t : DocketTargets()) {
     for (const damage::Kind& kind : t.kinds) {
       for (bool marker : {true, false}) {
@@ -164,7 +165,9 @@ TEST_F(CorruptionSweepTest,
         ASSERT_TRUE(RunDeskThrough(t.name)) << "hung on " << t.name;
         AsIfStopped();
         const bool named = Shown(t.name);
-        const bool repaired = Shown("The docket is repaired");
+        const bool repaired = Shown("The docket is repaired") ||
+                              Shown("I rebuilt it from WXBFIL.DAT") ||
+                              Shown("I rebuilt them from WXBFIL.DAT");
         std::error_code ec;
         if (!fs::is_regular_file(fs::symlink_status(t.name, ec))) {
           // Nothing is made over a name that is no plain file.
@@ -172,24 +175,21 @@ TEST_F(CorruptionSweepTest,
           EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(t.name, ec)));
           continue;
         }
-        if (!repaired && named) continue;  // ended with a message that names it
-        bool sound = false, readable = true;
-        const auto live = ReadableEntries(sound, &readable);
-        if (!marker && !repaired) {
-          // Not checked at this start: whatever the desk did, it removed no intact entry.
-          // A free chain is followed only where it is used, so damage to it may still be
-          // there for the record manager to stop at; then the entries' records must be
-          // as they were.
-          const std::set<std::string> still = readable ? intact : IntactEntries(before);
-          for (const std::string& c : intact) {
-            EXPECT_EQ(still.count(c), 1u) << c << " changed";
-            if (readable) {
-              EXPECT_EQ(live.count(c), 1u) << c << " lost";
-            }
-          }
+        // At a start after an orderly end only the data file's header and chain and the
+        // indexes' tops are looked at: a data file cut between two records is not seen.
+        const bool seenAtAnOrderlyStart =
+            !(t.name == kDocketDataName && std::string(kind.what) == "cut to half");
+        if (!marker && !seenAtAnOrderlyStart) {
+          // Whatever the desk did, it removed no intact entry.
+          bool sound = false;
+          const auto live = ReadableEntries(sound);
+          for (const std::string& c : intact) EXPECT_EQ(live.count(c), 1u) << c << " lost";
           continue;
         }
-        EXPECT_TRUE(repaired || named) << LastScreen();
+        // Every other damage to a plain file is repaired, nothing sound lost.
+        EXPECT_TRUE(repaired) << LastScreen();
+        bool sound = false;
+        const auto live = ReadableEntries(sound);
         EXPECT_TRUE(sound) << "the docket is not sound after the repair";
         for (const std::string& c : intact) EXPECT_EQ(live.count(c), 1u) << c << " lost";
         bool copies = false;

@@ -97,7 +97,8 @@ TEST_F(FileSweepTest, EachDamagedFileIsReadWithoutAHangOrCrashAndRefusedByName) 
       con.onWait = [&] {
         if (con.PendingKeys()) return;
         seen.push_back(con.Dump());
-        con.Char(seen.size() > 20 ? 27 : con.Find("(Y/N)") ? 'N' : 13);
+        // A question takes only Y or N: Esc leaves at the next field instead.
+        con.Char(con.Find("(Y/N)") ? 'N' : seen.size() > 20 ? 27 : 13);
       };
       int code = 0;
       bool ended = false;
@@ -110,7 +111,7 @@ TEST_F(FileSweepTest, EachDamagedFileIsReadWithoutAHangOrCrashAndRefusedByName) 
         }
       })) << "hung";
       con.onWait = nullptr;
-      EXPECT_LE(seen.size(), 21u) << "kept asking";
+      EXPECT_LE(seen.size(), 22u) << "kept asking";
       // A program that ends on it, or a file that is no file, is said with its name.
       std::error_code ec;
       const bool plain = fs::is_regular_file(fs::symlink_status(f.name, ec));

@@ -8,6 +8,7 @@
 #include "lister_fixture.h"
 #include "shared/docket/docket_check.h"
 #include "shared/platform/docket_lock.h"
+#include "shared/platform/program.h"
 #include "shared/records/index_file.h"
 
 namespace {
@@ -146,6 +147,39 @@ TEST_F(ListerTest, ADamagedDueDateIndexIsNamedAndNothingListed) {
     EXPECT_TRUE(ClientsShown(screens[0]).empty()) << screens[0];
     EXPECT_TRUE(feed.Done());
     EXPECT_TRUE(DocketMarkedOpen());  // the desk checks and repairs at its next start
+  }
+}
+
+// A data file whose header or free chain cannot be trusted is named and sent to the desk,
+// which builds the header anew; the record manager's report is not met half way.
+TEST_F(ListerTest, ADataFileWithAnUntrustedHeaderIsNamedAndNothingListed) {
+  const struct {
+    const char* what;
+    int64_t at;
+    std::string bytes;
+  } cases[] = {
+      {"header zeroed", 0, std::string(14, '\0')},
+      {"a free count beyond the file", 4, std::string("\xF0\xFF\xFF\x7F", 4)},
+      {"a free chain through an entry looping on itself", 0,
+       std::string("\x01\0\0\0\x02\0\0\0", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAll();
+    for (auto& f : fs::directory_iterator(".")) fs::remove_all(f.path());
+    MakeDocket(DailyEntries(kEntries));
+    MakeConfig();
+    PokeData(c.at, c.bytes);
+    PokeData(int64_t{kDocketEntrySize}, std::string("\x01\0\0\0", 4));
+    screens.clear();
+    Snap();
+    feed.Char(' ');
+    EXPECT_EQ(Run(), ExitCode::kNotClosed);
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_TRUE(Shows(screens[0], "WXBFIL.DAT is damaged. Start wxbdesk to repair it."))
+        << screens[0];
+    EXPECT_TRUE(ClientsShown(screens[0]).empty()) << screens[0];
+    EXPECT_TRUE(DocketMarkedOpen());
   }
 }
 

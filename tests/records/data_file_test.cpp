@@ -1,5 +1,6 @@
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -259,6 +260,10 @@ TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedWhereItIsUsed) {
     std::vector<uint8_t> bad = good;
     SetLE32(bad, c.at, c.value);
     WriteBytes("BAD.DAT", bad);
+    // The check at a start finds the same without the report, and changes nothing.
+    EXPECT_EQ(CheckRecordFile("BAD.DAT", 16),
+              c.use == kOpen ? RecordFileState::BadHeader : RecordFileState::BadChain);
+    EXPECT_EQ(FileBytes("BAD.DAT"), bad);
     EXPECT_EQ(RunFatal([&] {
                 OpenFile(f, "BAD.DAT", 16);
                 ASSERT_NE(c.use, kOpen);
@@ -274,6 +279,44 @@ TEST_F(DataFileTest, DamagedHeaderOrChainIsReportedWhereItIsUsed) {
     ResetRecordManager();
     InitRecordManager();
   }
+}
+
+// What the check at a start says of a file that opening would not stop at, or that is
+// no file of this size at all.
+TEST_F(DataFileTest, TheCheckTellsASoundFileFromAnotherSizeAndADamagedHeader) {
+  DataFile f;
+  MakeFile(f, "GOOD.DAT", 16);
+  int32_t r = 0;
+  for (int i = 1; i <= 3; ++i) AddRec(f, r, Record(16, 'a').data());
+  DeleteRec(f, 2);
+  CloseFile(f);
+  const std::vector<uint8_t> good = FileBytes("GOOD.DAT");
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    RecordFileState state;
+  } cases[] = {
+      {"as made", [](std::vector<uint8_t>&) {}, RecordFileState::Sound},
+      {"made with 15-byte records", [](std::vector<uint8_t>& b) { b[12] = 15; },
+       RecordFileState::OtherSize},
+      {"a record size of 0", [](std::vector<uint8_t>& b) { b[12] = 0; },
+       RecordFileState::BadHeader},
+      {"a record size above any file's", [](std::vector<uint8_t>& b) { b[13] = 0xA5; },
+       RecordFileState::BadHeader},
+      {"cut inside the header", [](std::vector<uint8_t>& b) { b.resize(10); },
+       RecordFileState::ShortHeader},
+      {"emptied", [](std::vector<uint8_t>& b) { b.clear(); }, RecordFileState::ShortHeader},
+      {"header zeroed", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.begin() + 14, 0); },
+       RecordFileState::BadHeader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = good;
+    c.change(bytes);
+    WriteBytes("GOOD.DAT", bytes);
+    EXPECT_EQ(CheckRecordFile("GOOD.DAT", 16), c.state);
+  }
+  EXPECT_EQ(CheckRecordFile("NONE.DAT", 16), RecordFileState::Missing);
 }
 
 // The chain as a walk reads it: free and live records told apart, and a record freed or
