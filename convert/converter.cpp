@@ -109,10 +109,18 @@ class RecordReader {
   int64_t Size() const { return size_; }
   // Record r of n bytes into buf; a record that does not come whole is a read error.
   int Read(int64_t r, size_t n, uint8_t* buf) {
-    std::memset(buf, 0, n);
+    int64_t whole = 0;
+    return ReadMany(r, 1, n, buf, whole);
+  }
+  // Records first..first+count-1 of n bytes each into buf in one read; whole tells how
+  // many of them came whole, and the first that did not is a read error.
+  int ReadMany(int64_t first, int64_t count, size_t n, uint8_t* buf, int64_t& whole) {
+    const size_t want = static_cast<size_t>(count) * n;
+    std::memset(buf, 0, want);
     size_t got = 0;
-    int rc = TheFiles().Read(handle_, r * static_cast<int64_t>(n), buf, n, got);
-    if (rc == 0 && got != n) rc = 100;
+    int rc = TheFiles().Read(handle_, first * static_cast<int64_t>(n), buf, want, got);
+    whole = rc == 0 ? static_cast<int64_t>(std::min(got, want) / n) : 0;
+    if (rc == 0 && got < want) rc = 100;
     return rc;
   }
   void Close() {
@@ -375,31 +383,48 @@ void ConvertDocketFile(size_t oldRecordSize) {
       "Old Data:   Total Records: " + RightAligned(std::max<int64_t>(records - 1, 0), 5));
   Say(30, 6, Color::kYellow, "Working on record ");
 
-  std::vector<uint8_t> buf(oldRecordSize);
+  // The old records are read, and the new ones written, many at a time.
+  constexpr int64_t kBlock = 256;
+  std::vector<uint8_t> block(oldRecordSize * kBlock);
+  std::vector<uint8_t> out;
+  out.reserve(kBlock * kDocketEntrySize);
+  std::vector<DocketEntry> entries;
+  entries.reserve(kBlock);
   // The keys go into the indexes all at once when every record is across.
   DocketKeySorts keys;
   int32_t count = 0, converted = 0, deleted = 0;
   long long repaired = 0;
   int failure = 0;
   bool stored = true;
-  for (int64_t r = 1; r < records && stored; ++r) {
-    ++count;
-    if ((failure = old.Read(r, oldRecordSize, buf.data())) != 0) break;
-    Say(48, 6, Color::kLightCyan, RightAligned(count, 3));
-    if (count % 256 == 0) Con().Present();  // let the count move on a real screen
-    OldDocketRecord rec;
-    repaired += DecodeOldDocketRecord(buf.data(), oldRecordSize, rec);
-    if (rec.RecordLink != 0) {  // a deleted entry
-      ++deleted;
-      continue;
+  for (int64_t first = 1; first < records && stored && failure == 0; first += kBlock) {
+    const int64_t want = std::min(kBlock, records - first);
+    int64_t whole = 0;
+    failure = old.ReadMany(first, want, oldRecordSize, block.data(), whole);
+    for (int64_t i = 0; i < whole; ++i) {
+      ++count;
+      Say(48, 6, Color::kLightCyan, RightAligned(count, 3));
+      if (count % 256 == 0) Con().Present();  // let the count move on a real screen
+      OldDocketRecord rec;
+      repaired += DecodeOldDocketRecord(block.data() + static_cast<size_t>(i) * oldRecordSize,
+                                        oldRecordSize, rec);
+      if (rec.RecordLink != 0) {  // a deleted entry
+        ++deleted;
+        continue;
+      }
+      ++converted;
+      entries.push_back(EntryFromOld(rec));
+      const DocketRecordBytes bytes = EncodeDocketEntry(entries.back());
+      out.insert(out.end(), bytes.begin(), bytes.end());
     }
-    ++converted;
-    const DocketEntry entry = EntryFromOld(rec);
-    const DocketRecordBytes bytes = EncodeDocketEntry(entry);
+    if (failure != 0 || entries.empty()) continue;
+    // The new file has no free records: they go after its last one, in their order.
     int32_t at = 0;
-    AddRec(DocketFile, at, bytes.data());
+    AppendRecs(DocketFile, static_cast<int32_t>(entries.size()), out.data(), at);
     // A key given twice (the same attorney named twice) is stored once.
-    if ((stored = AccessOk)) keys.Add(at, entry);
+    if ((stored = AccessOk))
+      for (const DocketEntry& entry : entries) keys.Add(at++, entry);
+    entries.clear();
+    out.clear();
   }
   if (failure == 0 && stored) {
     for (DocketIndexId id : kDocketIndexes) keys.Build(id, DocketIndexFile(id));

@@ -15,10 +15,7 @@ constexpr int kReadRecords = 64;     // records read at once
 
 // The order of an index with duplicates: key bytes, then record number.
 bool Before(const IndexEntry& a, const IndexEntry& b) {
-  IndexItem item;
-  item.Key = b.key;
-  item.RecordRef = b.record;
-  return CompareKeys(a.key, a.record, item, true) < 0;
+  return CompareKeys(a.key, a.record, b.key, b.record, true) < 0;
 }
 bool Same(const IndexEntry& a, const IndexEntry& b) {
   return a.key == b.key && a.record == b.record;

@@ -359,6 +359,28 @@ void AddRec(DataFile& f, int32_t& r, const void* buffer) {
   PutRec(f, r, buffer);
 }
 
+void PutRecs(DataFile& f, int32_t first, int32_t count, const void* buffer) {
+  RoutineScope scope("PutRec");
+  if (!f.open) Fail(f, first, 103);
+  if (first < 0 || count < 0) Fail(f, first, RecordCode::kDiskWrite);
+  if (f.readOnly) Fail(f, first, 5);  // access denied: opened for reading
+  AccessStatus =
+      static_cast<int16_t>(TheFiles().Write(f.handle, static_cast<int64_t>(first) * f.RecordSize,
+                                            buffer, static_cast<size_t>(count) * f.RecordSize));
+  CheckStatus(f, first);
+}
+
+void AppendRecs(DataFile& f, int32_t count, const void* buffer, int32_t& first) {
+  RoutineScope scope("AddRec");
+  EnsureStarted();
+  first = f.RecordCount;
+  if (count <= 0) return;
+  PutRecs(f, first, count, buffer);
+  SetState(f, first + count - 1, kRecordLive);
+  std::fill(f.recordState.begin() + first, f.recordState.end(), kRecordLive);
+  f.RecordCount += count;
+}
+
 void DeleteRec(DataFile& f, int32_t r) {
   RoutineScope scope("DeleteRec", true);
   EnsureStarted();

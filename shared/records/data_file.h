@@ -72,9 +72,16 @@ void GetRec(DataFile& f, int32_t r, void* buffer);
 void GetRecs(DataFile& f, int32_t first, int32_t count, void* buffer);
 // Writes RecordSize bytes of buffer as record r; a short write is fatal (101).
 void PutRec(DataFile& f, int32_t r, const void* buffer);
+// Writes records first..first+count-1 from buffer in one step (count x RecordSize bytes).
+void PutRecs(DataFile& f, int32_t first, int32_t count, const void* buffer);
 // Stores buffer in a recycled record (the most recently deleted) or a new one at the end.
 // A chain that leads to a record that cannot be free is fatal.
 void AddRec(DataFile& f, int32_t& r, const void* buffer);
+// Stores count records (count x RecordSize bytes of buffer) after the last record of the
+// file in one write, the first of them numbered first; the free chain is neither used nor
+// changed. For filling a file that has no free records, where it leaves the same bytes as
+// count AddRec calls. A short write is fatal (101).
+void AppendRecs(DataFile& f, int32_t count, const void* buffer, int32_t& first);
 // Puts record r on the free chain. Record 0, a record outside the file or one known to be
 // free (the chain's head, one freed in this run, any on a chain read in this run) is
 // refused: nothing changes and AccessOk is false (true otherwise).

@@ -1,6 +1,7 @@
 #include "shared/records/index_build.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "shared/records/access.h"
@@ -11,11 +12,36 @@ using namespace records_detail;
 namespace {
 // Index order of two pairs, the record number always breaking the tie (so that a sort is
 // the same whatever order the pairs came in).
-int Order(const KeySorter::Item& a, const KeySorter::Item& b) {
-  IndexItem item;
-  item.Key = b.key;
-  item.RecordRef = b.record;
-  return CompareKeys(a.key, a.record, item, true);
+//
+// The sorter keeps the bytes of every key past its length at zero, so that whole words of
+// the key bytes can be compared: zero is the lowest byte, and where the words are equal
+// the shorter key (a prefix of the other) comes first. The same order as CompareKeys.
+static_assert(kMaxKeyLen == 30, "the key words below cover 30 bytes");
+// Eight key bytes from p (fewer at the end, the rest zero) as one number, the first byte
+// the highest.
+template <size_t N = 8>
+inline uint64_t KeyWord(const uint8_t* p) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, N);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return w;
+}
+inline int Order(const KeySorter::Item& a, const KeySorter::Item& b) {
+  const uint8_t* x = a.key.raw().data();
+  const uint8_t* y = b.key.raw().data();
+  for (size_t at = 0; at < 24; at += 8) {
+    const uint64_t u = KeyWord(x + at), v = KeyWord(y + at);
+    if (u != v) return u < v ? -1 : 1;
+  }
+  const uint64_t u = KeyWord<6>(x + 24), v = KeyWord<6>(y + 24);
+  if (u != v) return u < v ? -1 : 1;
+  if (a.key.size() != b.key.size()) return a.key.size() < b.key.size() ? -1 : 1;
+  if (a.record != b.record) return a.record < b.record ? -1 : 1;
+  return 0;
+}
+// Past its length the key's bytes become zero.
+void ClearTail(IndexKey& key) {
+  std::fill(key.raw().begin() + static_cast<std::ptrdiff_t>(key.size()), key.raw().end(), 0);
 }
 bool Same(const KeySorter::Item& a, const KeySorter::Item& b, bool duplicates) {
   return a.key == b.key && (!duplicates || a.record == b.record);
@@ -96,6 +122,7 @@ void KeySorter::Add(const IndexKey& key, int32_t record) {
   item.key = key;
   if (item.key.size() > static_cast<size_t>(keyLength_))
     item.key.SetLength(static_cast<size_t>(keyLength_));
+  ClearTail(item.key);
   item.record = record;
 }
 
@@ -218,7 +245,7 @@ void KeySorter::Merge(const std::function<void(const IndexKey&, int32_t)>& out) 
 }
 
 IndexBuilder::IndexBuilder(IndexFile& ix)
-    : ix_(ix), image_(static_cast<size_t>(PageRecordSize(kMaxKeyLen))) {
+    : ix_(ix), pageBytes_(static_cast<size_t>(PageRecordSize(kMaxKeyLen))) {
   // A fresh index only: its pages are numbered from 1 here.
   if (!ix.data.open || ix.RootPage != 0 || ix.data.RecordCount != 1 || ix.data.FreeCount != 0)
     Fail(ix.data, 0, RecordCode::kIndexDamaged);
@@ -229,8 +256,23 @@ int32_t IndexBuilder::NewPage() {
 }
 
 void IndexBuilder::Write(int32_t number, const IndexPage& page) {
-  EncodePage(page, ix_.KeyLength, image_.data());
-  PutRec(ix_.data, number, image_.data());
+  constexpr int32_t kPagesPerWrite = 64;
+  if (pendingCount_ > 0 &&
+      (number != pendingFirst_ + pendingCount_ || pendingCount_ == kPagesPerWrite))
+    WritePending();
+  if (pendingCount_ == 0) {
+    pendingFirst_ = number;
+    // Room for the encoder, which may use a whole page of the longest keys.
+    pending_.resize(kPagesPerWrite * ix_.data.RecordSize + pageBytes_);
+  }
+  EncodePage(page, ix_.KeyLength,
+             pending_.data() + static_cast<size_t>(pendingCount_) * ix_.data.RecordSize);
+  ++pendingCount_;
+}
+
+void IndexBuilder::WritePending() {
+  if (pendingCount_ > 0) PutRecs(ix_.data, pendingFirst_, pendingCount_, pending_.data());
+  pendingCount_ = 0;
 }
 
 void IndexBuilder::Add(const IndexKey& key, int32_t record) {
@@ -313,6 +355,7 @@ void IndexBuilder::Finish() {
   }
   Level& top = levels_.back();
   Write(top.curNumber, top.cur);
+  WritePending();
   ix_.RootPage = top.curNumber;
   ix_.data.RootPage = top.curNumber;
   ix_.data.RecordCount = nextPage_;

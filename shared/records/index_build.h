@@ -100,14 +100,18 @@ class IndexBuilder {
   };
   void Push(size_t level, IndexItem item);
   int32_t NewPage();
+  // Pages with consecutive numbers are gathered and go to the file in one write.
   void Write(int32_t number, const IndexPage& page);
+  void WritePending();
 
   IndexFile& ix_;
   std::vector<Level> levels_;
   int32_t nextPage_ = 1;
   bool any_ = false;
   IndexItem last_;
-  std::vector<uint8_t> image_;
+  size_t pageBytes_;
+  std::vector<uint8_t> pending_;  // encoded pages, numbered from pendingFirst_ on
+  int32_t pendingFirst_ = 0, pendingCount_ = 0;
 };
 
 // Empties an open index and fills it with what the sorter holds.

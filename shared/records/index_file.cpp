@@ -49,15 +49,20 @@ bool DecodePage(const uint8_t* in, int keyLength, IndexPage& page) {
   return sound;
 }
 
-int CompareKeys(const IndexKey& key, int32_t recordRef, const IndexItem& item,
+int CompareKeys(const IndexKey& key, int32_t recordRef, const IndexKey& otherKey, int32_t otherRef,
                 bool allowDuplicates) {
-  std::string_view a = key.view(), b = item.Key.view();
+  std::string_view a = key.view(), b = otherKey.view();
   size_t n = std::min(a.size(), b.size());
   int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
   if (c != 0) return c < 0 ? -1 : 1;
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  if (!allowDuplicates || recordRef == item.RecordRef) return 0;
-  return recordRef < item.RecordRef ? -1 : 1;
+  if (!allowDuplicates || recordRef == otherRef) return 0;
+  return recordRef < otherRef ? -1 : 1;
+}
+
+int CompareKeys(const IndexKey& key, int32_t recordRef, const IndexItem& item,
+                bool allowDuplicates) {
+  return CompareKeys(key, recordRef, item.Key, item.RecordRef, allowDuplicates);
 }
 
 namespace {

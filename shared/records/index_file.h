@@ -71,6 +71,9 @@ struct IndexFile {
 // keys are ordered by record number only when duplicates are allowed. <0, 0, >0.
 int CompareKeys(const IndexKey& key, int32_t recordRef, const IndexItem& item,
                 bool allowDuplicates);
+// The same order between two (key, record) pairs.
+int CompareKeys(const IndexKey& key, int32_t recordRef, const IndexKey& otherKey, int32_t otherRef,
+                bool allowDuplicates);
 
 // Creates an empty index (a failed creation is fatal here); key length 1..30 (above: 1002).
 void MakeIndex(IndexFile& ix, std::string_view name, int keyLength, int duplicates);

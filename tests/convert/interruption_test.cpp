@@ -17,11 +17,13 @@ class KillingFiles : public PosixFiles {
  public:
   int killAtWrite = 0, killAtRename = 0;
   int writes = 0, renames = 0;
+  int writesBeforeRenames = 0;  // the writes of the transfer: all before the first rename
   int Write(Handle h, int64_t offset, const void* buf, size_t n) override {
     if (++writes == killAtWrite) raise(SIGKILL);
     return PosixFiles::Write(h, offset, buf, n);
   }
   int Rename(const std::string& from, const std::string& to) override {
+    if (renames == 0) writesBeforeRenames = writes;
     if (++renames == killAtRename) raise(SIGKILL);
     return PosixFiles::Rename(from, to);
   }
@@ -79,6 +81,11 @@ class InterruptionTest : public ConvertTest {
 
   // The files after an uninterrupted run, and how many writes and renames it made.
   std::map<std::string, Bytes> Reference(int& writes, int& renames) {
+    int transferWrites = 0;
+    return Reference(writes, renames, transferWrites);
+  }
+  // The same, and how many of the writes came before the first rename (the transfer).
+  std::map<std::string, Bytes> Reference(int& writes, int& renames, int& transferWrites) {
     StartOver();
     KillingFiles counting;
     SetFiles(&counting);
@@ -87,6 +94,7 @@ class InterruptionTest : public ConvertTest {
     SetFiles(nullptr);
     writes = counting.writes;
     renames = counting.renames;
+    transferWrites = counting.writesBeforeRenames;
     return Snapshot();
   }
 
@@ -94,9 +102,11 @@ class InterruptionTest : public ConvertTest {
 };
 
 TEST_F(InterruptionTest, AFailedWriteDuringTheTransferLeavesTheOldFilesAndTheNextRunConverts) {
-  int writes = 0, renames = 0;
-  const auto reference = Reference(writes, renames);
-  for (int failAt : {1, 40, 150}) {
+  int writes = 0, renames = 0, transfer = 0;
+  const auto reference = Reference(writes, renames, transfer);
+  ASSERT_GT(transfer, 2);
+  // The first write, one in the middle of the transfer and its last one.
+  for (int failAt : {1, transfer / 2, transfer}) {
     StartOver();
     PosixFiles real;
     FaultyFiles faulty(real);
@@ -121,7 +131,8 @@ TEST_F(InterruptionTest, AnOldRecordThatCannotBeReadStopsTheTransferAndLeavesNoN
   StartOver();
   PosixFiles real;
   FaultyFiles faulty(real);
-  faulty.shortReadAt = 10;
+  // The first read takes the first 256 records; half of its bytes come.
+  faulty.shortReadAt = 1;
   SetFiles(&faulty);
   con.Type("Yxx");  // welcome, convert, the failure
   int code = -1;
@@ -133,8 +144,8 @@ TEST_F(InterruptionTest, AnOldRecordThatCannotBeReadStopsTheTransferAndLeavesNoN
   SetFiles(nullptr);
   EXPECT_EQ(code, 100);
   EXPECT_EQ(con.PendingKeys(), 0u);
-  // Written where the cursor stood, after the count of the nine records that came whole.
-  EXPECT_EQ(con.Text(30, 6, 21), "Working on record   9");
+  // Written where the cursor stood, after the count of the 128 records that came whole.
+  EXPECT_EQ(con.Text(30, 6, 21), "Working on record 128");
   EXPECT_EQ(con.Text(51, 6, 30) + con.Text(1, 7, 3), "File Error.  I'm bailing out now.");
   EXPECT_EQ(Snapshot(), initial_);
 }

@@ -521,10 +521,16 @@ TEST_F(IndexProperty, SortedPairsComeBackOneAtATimeWithOrWithoutAScratchFile) {
     KeySorter sorter(8, true, "PROP.SRT", 16 << 10, readOnly);
     std::set<Entry> want;
     rng.seed(11);
+    // Short keys of few bytes, zero among them, so that many are prefixes of others; each
+    // given with other bytes left past its length, which must not count.
+    const char bytes[] = {'\0', '\x01', 'A', '\xE9'};
     for (int i = 0; i < 5000; ++i) {
-      const std::string key = "K" + std::to_string(rng() % 300);
+      std::string key;
+      for (size_t n = rng() % 11; n > 0; --n) key.push_back(bytes[rng() % 4]);
       const int32_t rec = 1 + static_cast<int32_t>(rng() % 4000);
-      sorter.Add(IndexKey(key), rec);
+      IndexKey given(key + "TAIL-BYTES");
+      given.SetLength(key.size());
+      sorter.Add(given, rec);
       want.insert({key.substr(0, 8), rec});
     }
     std::vector<Entry> got;
