@@ -120,7 +120,7 @@ class RecordReader {
     size_t got = 0;
     int rc = TheFiles().Read(handle_, first * static_cast<int64_t>(n), buf, want, got);
     whole = rc == 0 ? static_cast<int64_t>(std::min(got, want) / n) : 0;
-    if (rc == 0 && got < want) rc = 100;
+    if (rc == 0 && got < want) rc = kDosDiskRead;
     return rc;
   }
   void Close() {
@@ -226,7 +226,7 @@ void StopOnNamesThatAreNoFiles() {
     Say(9, 12, Color::kYellow, NotAFileText(name) + "  Nothing was converted.");
     Say(28, 16, Color::kLightGrey, "Press any key to continue");
     WaitForKey();
-    EndProgram(kNotAFileCode);
+    EndProgram(kDosNotAFile);
   }
 }
 
@@ -433,7 +433,7 @@ void ConvertDocketFile(size_t oldRecordSize) {
     CloseNewDocketFiles(false);
     old.Close();
     EraseNewDocketFiles();
-    BailOut(failure != 0 ? failure : 101);
+    BailOut(failure != 0 ? failure : kDosDiskWrite);
   }
   Say(25, 8, Color::kLightGreen, Color::kBlack,
       "New Data:   Total Records: " + RightAligned(converted, 5));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "lister/lister.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/listing/calendar_export.h"
@@ -72,6 +73,7 @@ int RunCalendarExport(const ListerRequest& req) {
     std::_Exit(kCalendarFailed);
   });
   InitRecordManager();
+  InstallUnattendedDocketWait();
   if (!LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName)) {
     const std::string holder = DocketLockHolder();
     return Fail(DocketLockRefusalText() + (holder.empty() ? "" : " " + holder));
@@ -79,6 +81,11 @@ int RunCalendarExport(const ListerRequest& req) {
   if (DocketMarkedOpen())
     return Fail("the docket wasn't closed properly; start wxbdesk once to check it");
 
+  // Damage the record manager would stop at half way through; the desk repairs it.
+  if (HeaderUntrusted(CheckRecordFile(kDocketDataName, kDocketEntrySize))) {
+    MarkDocketOpen();
+    return Fail(std::string(kDocketDataName) + " is damaged; start wxbdesk to repair it");
+  }
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   bool open = AccessOk;
   // A calendar that leaves entries out would be trusted: the indexes it walks are proved

@@ -1,5 +1,6 @@
 #include "lister/lister.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,7 +56,7 @@ bool gUnattended = false;
     MessageBox(NotAFileText(name));
     SetCursor(true);
   }
-  EndWithFailure(kNotAFileCode, NotAFileText(name));
+  EndWithFailure(kDosNotAFile, NotAFileText(name));
 }
 
 // The due-date index does not hold exactly the keys of the entries, or the data file's
@@ -76,15 +77,13 @@ bool gUnattended = false;
 
 bool OpenListerFiles() {
   // Damage the record manager would stop at half way through the list.
-  const RecordFileState data = CheckRecordFile(kDocketDataName, kDocketEntrySize);
-  if (data == RecordFileState::BadHeader || data == RecordFileState::BadChain ||
-      data == RecordFileState::ShortHeader)
+  if (HeaderUntrusted(CheckRecordFile(kDocketDataName, kDocketEntrySize)))
     EndDamaged(kDocketDataName);
   // The lister only reads: a docket on a read-only share, or one the user may only read,
   // lists as any other.
   OpenFileForReading(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) {
-    if (AccessStatus == kNotAFileCode) EndNotAFile(kDocketDataName);
+    if (AccessStatus == kDosNotAFile) EndNotAFile(kDocketDataName);
     return false;
   }
   // Every entry the list walks to is proved first: keys in order, each naming a live
@@ -95,7 +94,7 @@ bool OpenListerFiles() {
   if (AccessOk) return true;
   const int16_t status = AccessStatus;
   CloseFile(DocketFile);
-  if (status == kNotAFileCode) EndNotAFile(kDueDateIndexName);
+  if (status == kDosNotAFile) EndNotAFile(kDueDateIndexName);
   AccessStatus = status;  // for the message: why the index did not open
   return false;
 }
@@ -113,7 +112,7 @@ bool ReadConfiguration() {
     }
     // Only a missing file is offered for creation; anything else would replace a file
     // that is there but unreadable.
-    if (code == kNotAFileCode) EndNotAFile(kConfigFileName);
+    if (code == kDosNotAFile) EndNotAFile(kConfigFileName);
     if (code != kFileNotFound)
       EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");
     uint8_t key = 0;
@@ -206,8 +205,38 @@ class UnattendedConsole : public Console {
 
 }  // namespace
 
+namespace {
+int gWaitLimitMs = kUnattendedWaitSeconds * 1000;
+
+bool WaitUnattended(const std::string& busy) {
+  static bool waiting = false;
+  static std::chrono::steady_clock::time_point since;
+  if (busy.empty()) {  // the wait is over
+    waiting = false;
+    return false;
+  }
+  if (!waiting) {
+    waiting = true;
+    since = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "wxblist: %s Waiting\u2026 (at most %d seconds)\n", busy.c_str(),
+                 (gWaitLimitMs + 999) / 1000);
+  }
+  return std::chrono::steady_clock::now() - since < std::chrono::milliseconds(gWaitLimitMs);
+}
+}  // namespace
+
+void InstallUnattendedDocketWait() {
+  SetDocketWaitHook(WaitUnattended);
+}
+
+void SetUnattendedWaitLimit(int milliseconds) {
+  gWaitLimitMs = milliseconds;
+}
+
 int RunLister(int argc, const char* const* argv) {
   gUnattended = false;
+  // A long job of another program is waited for in a box, Esc giving up.
+  InstallDocketWaitBox();
   SetFatalReportScreen(ShowFatalBox);
   InitRecordManager();
   TakeOptions(argc, argv);
@@ -261,6 +290,7 @@ int PrintListUnattended(int argc, const char* const* argv) {
       });
   InitRecordManager();
   TakeOptions(argc, argv);
+  InstallUnattendedDocketWait();
   if (int code = OpenDocketForListing(); code >= 0) return code;
 
   // A missing configuration is not made here (nobody to ask): the report goes out
@@ -269,7 +299,7 @@ int PrintListUnattended(int argc, const char* const* argv) {
   if (int code = ReadConfigFile(rec); code == 0) {
     ListerConfig = rec;
     DateSeparator = ListerConfig.Item(Cfg::DateSeparator).view();
-  } else if (code == kNotAFileCode) {
+  } else if (code == kDosNotAFile) {
     EndNotAFile(kConfigFileName);
   } else if (code != kFileNotFound) {
     EndWithFailure(code, "WXBCFG.DAT could not be read (error " + std::to_string(code) + ").");

@@ -11,3 +11,11 @@ int RunLister(int argc, const char* const* argv);
 // the printer not ready, faulty printer codes) are told on standard error and end with
 // their exit code; an empty range prints nothing and answers 0.
 int PrintListUnattended(int argc, const char* const* argv);
+
+// The docket's wait hook without a terminal: while another program's long job holds the
+// docket, the holder's text goes to standard error once and the wait lasts at most
+// kUnattendedWaitSeconds; the lister then ends as refused (the docket in use).
+inline constexpr int kUnattendedWaitSeconds = 600;
+void InstallUnattendedDocketWait();
+// A shorter bound (tests).
+void SetUnattendedWaitLimit(int milliseconds);

@@ -18,9 +18,6 @@ int16_t CodePosition = 0;
 int16_t SelectedIndex = 0;
 
 namespace {
-constexpr int kDosFileNotFound = 2;
-constexpr int kDosReadFault = 100;
-
 // Record 0 of OLDPTR.DAT carries this code once a rebuild has written the new files
 // whole: from then on the new files are the ones to keep. Record 0 never holds a code.
 constexpr std::string_view kRebuiltMark = "*REBUILT*";
@@ -47,9 +44,9 @@ void CloseUnwritten(CodeFile& f) {
 // files are left as they are on disk: nothing more is written to them.
 [[noreturn]] void Fail(int code, const char* name) {
   for (CodeFile* f : kAllFiles) CloseUnwritten(*f);
-  MessageBox(code == kNotAFileCode ? NotAFileText(name) + "  I have to stop."
-                                   : std::string("Trouble with ") + name + " (error " +
-                                         std::to_string(code) + ").  I have to stop.");
+  MessageBox(code == kDosNotAFile ? NotAFileText(name) + "  I have to stop."
+                                  : std::string("Trouble with ") + name + " (error " +
+                                        std::to_string(code) + ").  I have to stop.");
   EndProgram(code);
 }
 
@@ -110,7 +107,7 @@ int32_t RecordsOf(const CodeFile& f) {
 void ReadPointerFrom(const CodeFile& f, int32_t r, CodePointerRecord& rec) {
   uint8_t buf[kCodePointerBytes];
   if (ReadAt(f, int64_t{r} * kCodePointerBytes, buf, sizeof buf) != sizeof buf) {
-    Fail(kDosReadFault, f.name);
+    Fail(kDosDiskRead, f.name);
   }
   DecodeCodePointer(buf, rec);
 }
@@ -385,7 +382,7 @@ void RemoveCodeAt(int p) {
 void AppendCodeDetail(const DocketEntry& entry, int32_t& offset) {
   const std::string bytes = EncodeCodeDetail(entry);
   const int64_t size = SizeOf(codeData);
-  if (size > INT32_MAX) Fail(101, codeData.name);  // beyond what an offset can name
+  if (size > INT32_MAX) Fail(kDosDiskWrite, codeData.name);  // beyond what an offset can name
   offset = static_cast<int32_t>(size);
   WriteAt(codeData, size, bytes.data(), bytes.size());
 }
@@ -469,7 +466,7 @@ CodeRebuildResult RebuildCodeFileSet(const CodeRebuildSteps& steps) {
   ReadPointerFrom(oldPointers, 0, oldHeader);
   CodeCount = static_cast<uint16_t>(oldHeader.Offset & 0xFFFF);
   const int32_t oldRecords = RecordsOf(oldPointers);
-  if (!TableIsSound(oldRecords)) Fail(kDosReadFault, oldPointers.name);  // checked above
+  if (!TableIsSound(oldRecords)) Fail(kDosDiskRead, oldPointers.name);  // checked above
   WritePointerTo(pointers, 0, HeaderRecord(CodeCount));
   if (steps.started) steps.started(CodeCount, oldRecords - 1, SizeOf(oldData));
 

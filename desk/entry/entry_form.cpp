@@ -14,6 +14,7 @@
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/field_editor.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -25,18 +26,17 @@ void NoCodePick(DocketEntry&, uint8_t& key) {
 }
 CodePickFunction codePick = LookUpCodeForEntry;
 
-constexpr CharSet kFieldExits{FieldKey::ShiftTab, FieldKey::Tab, FieldKey::Enter,
-                              FieldKey::CtrlX,    FieldKey::F10, FieldKey::Esc};
-constexpr CharSet kClientExits = kFieldExits + CharSet{FieldKey::F9};
+constexpr CharSet kFieldExits = kFormFieldExits;
+constexpr CharSet kClientExits = kFormFieldExits + CharSet{FieldKey::F9};
 
 bool DateOnlyMode() {
-  return HelpContext == 'M' || HelpContext == 'Z';
+  return HelpContext == HelpTopic::kDatesOnly || HelpContext == HelpTopic::kDatesOnlyShifted;
 }
 bool LabelledDate() {
   return DateOnlyMode() || ServedDateMode();
 }
 int DateColumn() {
-  return HelpContext == 'Z' ? 28 : 25;
+  return HelpContext == HelpTopic::kDatesOnlyShifted ? 28 : 25;
 }
 
 void ClearRowFrom(int col, int row) {
@@ -182,7 +182,8 @@ int NextField(int at, int last, uint8_t key) {
 }  // namespace
 
 bool ServedDateMode() {
-  return HelpContext == 'V' || HelpContext == 'J' || HelpContext == 'K';
+  return HelpContext == HelpTopic::kServed || HelpContext == HelpTopic::kSpecialServed ||
+         HelpContext == HelpTopic::kTexasServed;
 }
 
 void SetCodePickFunction(CodePickFunction pick) {

@@ -227,6 +227,8 @@ HeldEntryState CheckHeldEntry(const HeldEntry& held, HeldEntry& now) {
 }
 
 HeldEntryState StoreHeldEntry(HeldEntry& held, const DocketEntry& edited, HeldEntry& now) {
+  // The look and the write in one change: nobody can come between them.
+  DocketChange change;
   const HeldEntryState state = CheckHeldEntry(held, now);
   if (state != HeldEntryState::Unchanged) return state;
   // The keys replaced are those of the record as it stands, which is the entry read.
@@ -237,6 +239,7 @@ HeldEntryState StoreHeldEntry(HeldEntry& held, const DocketEntry& edited, HeldEn
 }
 
 HeldEntryState DeleteHeldEntry(HeldEntry& held, HeldEntry& now) {
+  DocketChange change;
   const HeldEntryState state = CheckHeldEntry(held, now);
   if (state != HeldEntryState::Unchanged) return state;
   DeleteEntry(now.entry, held.record);

@@ -19,7 +19,7 @@ void LoadClosedDays() {
   const int rc = ReadClosedDays(days);
   ExtraClosedDays = days;
   // Due dates moved without the office's closures would be wrong without a word.
-  if (rc == kNotAFileCode)
+  if (rc == kDosNotAFile)
     MessageBox(NotAFileText(kClosedDaysFile) + " Its closed days are not counted.");
   else if (rc != 0)
     MessageBox(std::string("I can't read ") + kClosedDaysFile + " (error " + std::to_string(rc) +

@@ -66,7 +66,7 @@ void OpenDocketFilesStep() {
                            kRefNoIndexName}) {
     if (files.NotAFile(name)) {
       MessageBox(NotAFileText(name) + " Check it, then start again.");
-      EndProgram(kNotAFileCode);
+      EndProgram(kDosNotAFile);
     }
   }
   bool dataThere = files.Exists(kDocketDataName);

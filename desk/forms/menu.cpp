@@ -91,7 +91,7 @@ void RunMenu(const MenuDescription& menu) {
     ReadChoice(keys, key);
     if (menu.windowSlot != 0) CloseWindow();
     if (menu.clearAfter) {
-      Crt::TextBackground(ColorTable[0]);
+      Crt::TextBackground(ColorTable[Color::kBlack]);
       Crt::ClrScr();
     }
     Act(menu, key);

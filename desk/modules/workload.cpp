@@ -454,7 +454,7 @@ class Calendar {
     DefineWindow(WindowSlot::kPrinting, 23, 4, 58, 9, kDoubleFrame, Color::kBlue, Color::kLightRed);
     OpenWindow(WindowSlot::kPrinting);
     Crt::GotoXY(3, 2);
-    Crt::TextColor(30);
+    Crt::TextColor(Color::kBlinkingYellow);
     Crt::Write("Printing now.  Please stand by.");
     int status = 0;
     PrinterSetup(status);

@@ -26,20 +26,25 @@
 #include "shared/screen/windows.h"
 
 namespace {
-bool gKeepMarker = false;
-bool gClaimed = false;    // the marker is this program's to keep only once it holds the lock
-bool gAbandoned = false;  // the lock was lost to another program: write nothing more
+// The docket run's state, kept together for its one reset (ResetDocketRun).
+struct DocketRunState {
+  bool keepMarker = false;
+  bool claimed = false;     // the marker is this program's to keep only once it holds the lock
+  bool abandoned = false;   // the lock was lost to another program: write nothing more
+  bool checkShown = false;  // the check's progress window is open
+  bool watching = false;    // the lock-lost message waits for a key, which watches again
+};
+DocketRunState gRun;
 
 void ShowRebuilding(DocketIndexId id) {
   ShowProgress(static_cast<int>(id) + 3, std::string(DocketIndex(id).title) + "...");
 }
 
 // The check of a large file shows how far it has come and stops on Esc.
-bool gCheckShown = false;
 bool ShowCheckProgress(int64_t done, int64_t total) {
-  if (!gCheckShown) {
+  if (!gRun.checkShown) {
     OpenProgress("Checking the docket");
-    gCheckShown = true;
+    gRun.checkShown = true;
   }
   ShowProgress(1, std::to_string(done) + " of " + std::to_string(total) + " records");
   ShowProgress(3, "Esc stops the check");
@@ -98,7 +103,7 @@ bool AnIndexHoldsEntries() {
 }
 
 [[noreturn]] void StopUnrepaired(const std::string& why) {
-  gKeepMarker = true;
+  gRun.keepMarker = true;
   MessageBox(why);
   EndProgram(ExitCode::kNotClosed);
 }
@@ -114,20 +119,15 @@ bool RebuildDamagedHeader(RecordFileState state, std::string& savedIn, DocketHea
   if (key != 'Y')
     StopUnrepaired("WXBFIL.DAT is damaged, so I stop here. I'll ask again next time.");
   if (!SaveCopies(savedIn)) EndProgram(ExitCode::kNotClosed);
-  gCheckShown = false;
+  gRun.checkShown = false;
   header = RebuildDocketHeader(ShowCheckProgress);
-  if (gCheckShown) CloseProgress();
+  if (gRun.checkShown) CloseProgress();
   if (header.stopped)
     StopUnrepaired("The repair was stopped, so the docket can't be used. I'll ask next time.");
   if (header.error != 0)
     StopUnrepaired("I couldn't repair WXBFIL.DAT (error " + std::to_string(header.error) +
                    "), so I stop here.");
   return true;
-}
-
-bool DataFileDamaged(RecordFileState state) {
-  return state == RecordFileState::ShortHeader || state == RecordFileState::BadHeader ||
-         state == RecordFileState::BadChain;
 }
 
 void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
@@ -149,7 +149,7 @@ void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
         StopUnrepaired("WXBFIL.DAT is damaged, so I stop here. I'll ask again next time.");
     }
     if (AnIndexHoldsEntries() && !SaveCopies(savedIn)) {
-      gKeepMarker = true;
+      gRun.keepMarker = true;
       return;
     }
     MakeFile(DocketFile, kDocketDataName, kDocketEntrySize);
@@ -160,12 +160,12 @@ void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
   const bool headerRebuilt = !remade && RebuildDamagedHeader(state, savedIn, header);
   OpenFile(DocketFile, kDocketDataName, kDocketEntrySize);
   if (!AccessOk) return;
-  gCheckShown = false;
+  gRun.checkShown = false;
   const DocketCheckResult check = CheckDocketFiles(ShowCheckProgress);
-  if (gCheckShown) CloseProgress();
+  if (gRun.checkShown) CloseProgress();
   if (check.stopped) {
     CloseFile(DocketFile);
-    gKeepMarker = true;
+    gRun.keepMarker = true;
     MessageBox("The check was stopped, so the docket can't be used. I'll check it next time.");
     EndProgram(ExitCode::kNotClosed);
   }
@@ -173,7 +173,7 @@ void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
     CloseFile(DocketFile);
     return;
   }
-  gKeepMarker = true;
+  gRun.keepMarker = true;
   const int bad = check.MismatchedIndexes();
   const std::string what = bad == 0   ? "WXBFIL.DAT needs tidying"
                            : bad == 1 ? "1 index doesn't match"
@@ -196,7 +196,7 @@ void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
   RepairDocketFiles(check, ShowRebuilding);
   CloseProgress();
   CloseFile(DocketFile);
-  gKeepMarker = false;
+  gRun.keepMarker = false;
   const std::string kept =
       "The docket is repaired: " + std::to_string(check.liveEntries) + " entries";
   if (savedIn.empty() && !remade && check.BlankCount() == 0) {
@@ -240,7 +240,9 @@ void CheckAfterEarlierRun(bool stoppedBefore, RecordFileState state) {
 }  // namespace
 
 bool ClaimDocket() {
-  // One look at the lock: a program that cannot have the docket now is told so at once.
+  // A long job of another program (or a change that waits on its user) is waited for in
+  // a box, Esc giving up; anything else that keeps the docket is told at once.
+  InstallDocketWaitBox();
   if (!LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName)) {
     ShowDocketLockRefusal();
     return false;
@@ -248,24 +250,23 @@ bool ClaimDocket() {
   UnlockDocket();
   StartDocketSharing("wxbdesk");
   SetDocketLostHandler([](const std::string& why) {
-    gAbandoned = true;
+    gRun.abandoned = true;
     MessageBox(why);
   });
-  return gClaimed = true;
+  return gRun.claimed = true;
 }
 
 void WatchDocketLock() {
   // Only a program holding the lock has anything to watch; each use takes it afresh.
-  if (!gClaimed || gAbandoned || !DocketLocked()) return;
-  static bool watching = false;  // the message below waits for a key, which watches again
-  if (watching || DocketLockIntact()) return;
-  watching = true;
+  if (!gRun.claimed || gRun.abandoned || !DocketLocked()) return;
+  if (gRun.watching || DocketLockIntact()) return;
+  gRun.watching = true;
   // The lock file or the data file was removed or replaced and another program took the
   // docket meanwhile: going on would write over its changes. Nothing more is written; what
   // is stored stays stored, and the marker left behind has the next program check it.
-  gAbandoned = true;
+  gRun.abandoned = true;
   MessageBox("Another program has this docket now (WXBFIL.LCK was removed). I stop here.");
-  watching = false;
+  gRun.watching = false;
   EndProgram(ExitCode::kInUse);
 }
 
@@ -275,36 +276,37 @@ namespace {
 bool CheckUnfinishedChange() {
   const bool wasOpen = DocketFile.open;
   if (wasOpen) CloseOpenDocketFiles();
-  gKeepMarker = false;
+  gRun.keepMarker = false;
   CheckAfterEarlierRun(true, CheckRecordFile(kDocketDataName, kDocketEntrySize));
   if (wasOpen && !OpenDocketFiles()) OpenDocketFilesStep();
-  return !gKeepMarker;
+  return !gRun.keepMarker;
 }
 }  // namespace
 
 void BeginDocketRun() {
-  if (!gClaimed) return;
+  if (!gRun.claimed) return;
   SetUnfinishedChangeCheck(CheckUnfinishedChange);
   // Without the marker a crash could go unnoticed next time; the desk does not run blind.
   // The first change of the run is only this look: the check where a change was left
   // unfinished, and the proof that the marker can be written here.
   if (int rc = BeginDocketChange()) {
     // Access denied: a read-only share or a user with read rights only.
-    MessageBox(rc == 5 ? std::string("I can only read this docket (error 5). I quit.")
-                       : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
-                             std::to_string(rc) + "). I quit.");
+    MessageBox(rc == kDosAccessDenied
+                   ? std::string("I can only read this docket (error 5). I quit.")
+                   : "I can't write " + std::string(kDocketMarkerName) + " here (error " +
+                         std::to_string(rc) + "). I quit.");
     EndProgram(ExitCode::kCannotWrite);
   }
   // The data file's header and free chain are looked at every time (a read per deleted
   // record), inside this first change; the whole check only where a change was left
   // unfinished (done above, when the marker was found).
   const RecordFileState state = CheckRecordFile(kDocketDataName, kDocketEntrySize);
-  if (DataFileDamaged(state)) CheckAfterEarlierRun(false, state);
+  if (HeaderUntrusted(state)) CheckAfterEarlierRun(false, state);
   EndDocketChange();
 }
 
 void EndDocketRun() {
-  if (CallDepth != 0 || gAbandoned) return;
+  if (CallDepth != 0 || gRun.abandoned) return;
   CloseCodeFiles();
   CloseOpenDocketFiles();
   // A change under way (the stop came while it waited on its user) leaves its marker.
@@ -317,9 +319,7 @@ void StopDesk() {
 }
 
 void ResetDocketRun() {
-  gKeepMarker = false;
-  gAbandoned = false;
-  gClaimed = false;
+  gRun = {};
   StopDocketSharing();
   SetUnfinishedChangeCheck({});
   SetDocketLostHandler({});

@@ -6,13 +6,15 @@
 #include "shared/platform/console.h"
 #include "shared/platform/crt.h"
 #include "shared/screen/colors.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/screen_state.h"
+#include "shared/screen/window_slots.h"
 
 namespace {
 void PleaseHangOn(int col, int blinkingColor, std::string_view text) {
   Crt::ClrScr();
   ShowBanner();
-  Crt::TextBackground(ColorTable[0]);
+  Crt::TextBackground(ColorTable[Color::kBlack]);
   Crt::TextColor(blinkingColor);
   Crt::WriteAt(col, 12, text);
   Con().Delay(500);
@@ -24,7 +26,8 @@ void RebuildDataFileAndIndexes() {
   if (MenuKey != 'N') Modules().rebuildIndexes('N');
 }
 
-constexpr MenuText kAddTexts[] = {{3, 1, MenuInk::kText, 15, 0, "How shall we add entries?"}};
+constexpr MenuText kAddTexts[] = {
+    {3, 1, MenuInk::kText, Color::kWhite, Color::kBlack, "How shall we add entries?"}};
 constexpr MenuItem kAddItems[] = {
     {8, 4, 'S', "Single-shot entry", MenuDoes::kRun, [] { Modules().singleShotEntry(); }},
     {8, 6, 'C', "Calculate Date", MenuDoes::kRun, [] { Modules().calculateDate(); }},
@@ -35,20 +38,22 @@ constexpr MenuItem kAddItems[] = {
     {2, 16, 'Q', "Quit", MenuDoes::kQuit, nullptr},
     {27, 16, 'H', "Help", MenuDoes::kHelp, nullptr},
 };
-constexpr MenuDescription kAddMenu{.setGround = true,
-                                   .groundFg = 10,
-                                   .clear = true,
-                                   .helpContext = 'T',
-                                   .windowSlot = 4,
-                                   .window = {24, 4, 56, 21, 2, 4, 1},
-                                   .before = kAddTexts,
-                                   .letterColor = 10,
-                                   .textColor = 7,
-                                   .items = kAddItems,
-                                   .keeping = MenuKeeping::kMenuKeyEsc,
-                                   .helpPage = 21};
+constexpr MenuDescription kAddMenu{
+    .setGround = true,
+    .groundFg = Color::kLightGreen,
+    .clear = true,
+    .helpContext = HelpTopic::kMenu,
+    .windowSlot = WindowSlot::kSubmenu,
+    .window = {24, 4, 56, 21, kDoubleFrame, Color::kRed, Color::kBlue},
+    .before = kAddTexts,
+    .letterColor = Color::kLightGreen,
+    .textColor = Color::kLightGrey,
+    .items = kAddItems,
+    .keeping = MenuKeeping::kMenuKeyEsc,
+    .helpPage = HelpPage::kAddMenu};
 
-constexpr MenuText kEditTexts[] = {{3, 2, MenuInk::kReversed, 0, 3, " How do you want to edit? "}};
+constexpr MenuText kEditTexts[] = {
+    {3, 2, MenuInk::kReversed, Color::kBlack, Color::kCyan, " How do you want to edit? "}};
 constexpr MenuItem kEditItems[] = {
     {8, 5, 'S', "Single entry", MenuDoes::kRun, [] { Modules().editSingleEntry(); }},
     {8, 7, 'B', "Browse", MenuDoes::kRun, [] { Modules().browse(); }},
@@ -58,18 +63,20 @@ constexpr MenuItem kEditItems[] = {
 };
 // Cleared each time round: a module that leaves its screen behind (the browse list) would
 // show around the menu.
-constexpr MenuDescription kEditMenu{.setGround = true,
-                                    .groundFg = 10,
-                                    .clear = true,
-                                    .windowSlot = 4,
-                                    .window = {24, 4, 56, 21, 1, 3, 1},
-                                    .before = kEditTexts,
-                                    .letterColor = 1,
-                                    .textColor = 4,
-                                    .items = kEditItems,
-                                    .helpPage = 7};
+constexpr MenuDescription kEditMenu{
+    .setGround = true,
+    .groundFg = Color::kLightGreen,
+    .clear = true,
+    .windowSlot = WindowSlot::kSubmenu,
+    .window = {24, 4, 56, 21, kSingleFrame, Color::kCyan, Color::kBlue},
+    .before = kEditTexts,
+    .letterColor = Color::kBlue,
+    .textColor = Color::kRed,
+    .items = kEditItems,
+    .helpPage = HelpPage::kEditMenu};
 
-constexpr MenuText kAutoChainTexts[] = {{2, 1, MenuInk::kPair, 15, 1, "What do you want to do?"}};
+constexpr MenuText kAutoChainTexts[] = {
+    {2, 1, MenuInk::kPair, Color::kWhite, Color::kBlue, "What do you want to do?"}};
 constexpr MenuItem kAutoChainItems[] = {
     {7, 4, 'A', "Add entries with AutoChain", MenuDoes::kRun, [] { Modules().autoChain('A'); }},
     {4, 6, 'E', "Edit / See / Add AutoChain Forms", MenuDoes::kRun,
@@ -77,23 +84,24 @@ constexpr MenuItem kAutoChainItems[] = {
     {9, 9, 'Q', "Quit", MenuDoes::kQuit, nullptr},
     {27, 9, 'H', "Help", MenuDoes::kHelp, nullptr},
 };
-constexpr MenuDescription kAutoChainMenu{.setGround = true,
-                                         .groundFg = 10,
-                                         .clear = true,
-                                         .helpContext = 'T',
-                                         .windowSlot = 14,
-                                         .window = {2, 1, 42, 13, 2, 1, 14},
-                                         .before = kAutoChainTexts,
-                                         .letterColor = 10,
-                                         .textColor = 7,
-                                         .items = kAutoChainItems,
-                                         .keeping = MenuKeeping::kMenuKeyEsc,
-                                         .helpPage = 25};
+constexpr MenuDescription kAutoChainMenu{
+    .setGround = true,
+    .groundFg = Color::kLightGreen,
+    .clear = true,
+    .helpContext = HelpTopic::kMenu,
+    .windowSlot = WindowSlot::kAutoChainMenu,
+    .window = {2, 1, 42, 13, kDoubleFrame, Color::kBlue, Color::kYellow},
+    .before = kAutoChainTexts,
+    .letterColor = Color::kLightGreen,
+    .textColor = Color::kLightGrey,
+    .items = kAutoChainItems,
+    .keeping = MenuKeeping::kMenuKeyEsc,
+    .helpPage = HelpPage::kAutoChainMenu};
 
 constexpr MenuText kResponsesTexts[] = {
-    {14, 1, MenuInk::kText, 14, 0, "Responses Menu"},
-    {3, 4, MenuInk::kText, 7, 0, "Respond to service -- "},
-    {3, 6, MenuInk::kText, 7, 0, "Respond to service -- "},
+    {14, 1, MenuInk::kText, Color::kYellow, Color::kBlack, "Responses Menu"},
+    {3, 4, MenuInk::kText, Color::kLightGrey, Color::kBlack, "Respond to service -- "},
+    {3, 6, MenuInk::kText, Color::kLightGrey, Color::kBlack, "Respond to service -- "},
 };
 constexpr MenuItem kResponsesItems[] = {
     {25, 4, 'F', "Federal Rules", MenuDoes::kRun, [] { Modules().respondToService(1); }},
@@ -104,17 +112,19 @@ constexpr MenuItem kResponsesItems[] = {
     {12, 14, 'H', "Help", MenuDoes::kHelp, nullptr},
 };
 // Opened over the Add menu's screen as it is.
-constexpr MenuDescription kResponsesMenu{.setGround = false,
-                                         .windowSlot = 16,
-                                         .window = {20, 4, 60, 20, 2, 1, 4},
-                                         .before = kResponsesTexts,
-                                         .letterColor = 15,
-                                         .textColor = 7,
-                                         .items = kResponsesItems,
-                                         .keeping = MenuKeeping::kMenuKeyEsc,
-                                         .helpPage = 26};
+constexpr MenuDescription kResponsesMenu{
+    .setGround = false,
+    .windowSlot = WindowSlot::kResponsesMenu,
+    .window = {20, 4, 60, 20, kDoubleFrame, Color::kBlue, Color::kRed},
+    .before = kResponsesTexts,
+    .letterColor = Color::kWhite,
+    .textColor = Color::kLightGrey,
+    .items = kResponsesItems,
+    .keeping = MenuKeeping::kMenuKeyEsc,
+    .helpPage = HelpPage::kResponsesMenu};
 
-constexpr MenuText kUtilitiesTitle[] = {{34, 9, MenuInk::kPair, 10, 0, "Utilities Menu"}};
+constexpr MenuText kUtilitiesTitle[] = {
+    {34, 9, MenuInk::kPair, Color::kLightGreen, Color::kBlack, "Utilities Menu"}};
 constexpr MenuItem kUtilitiesItems[] = {
     {33, 11, 'C', "Customization", MenuDoes::kRun, [] { Modules().customization(); }},
     {33, 13, 'A', "AutoChain Forms", MenuDoes::kRun, [] { Modules().autoChain('E'); }},
@@ -123,21 +133,22 @@ constexpr MenuItem kUtilitiesItems[] = {
     {20, 20, 'Q', "Quit to Main Menu", MenuDoes::kQuit, nullptr},
     {53, 20, 'H', "Help", MenuDoes::kHelp, nullptr},
 };
-constexpr MenuText kUtilitiesFoot[] = {{33, 23, MenuInk::kText, 14, 0, "Select a letter"}};
+constexpr MenuText kUtilitiesFoot[] = {
+    {33, 23, MenuInk::kText, Color::kYellow, Color::kBlack, "Select a letter"}};
 constexpr MenuDescription kUtilitiesMenu{.setGround = true,
-                                         .groundFg = 10,
+                                         .groundFg = Color::kLightGreen,
                                          .clear = true,
                                          .banner = true,
                                          .before = kUtilitiesTitle,
-                                         .letterColor = 11,
-                                         .textColor = 7,
+                                         .letterColor = Color::kLightCyan,
+                                         .textColor = Color::kLightGrey,
                                          .items = kUtilitiesItems,
                                          .after = kUtilitiesFoot,
-                                         .helpPage = 34};
+                                         .helpPage = HelpPage::kUtilitiesMenu};
 
 constexpr MenuText kSystemMaintenanceTexts[] = {
-    {3, 2, MenuInk::kText, 10, 0, "System Maintenance Menu"},
-    {5, 5, MenuInk::kText, 7, 0, "Rebuild:"},
+    {3, 2, MenuInk::kText, Color::kLightGreen, Color::kBlack, "System Maintenance Menu"},
+    {5, 5, MenuInk::kText, Color::kLightGrey, Color::kBlack, "Rebuild:"},
 };
 constexpr MenuItem kSystemMaintenanceItems[] = {
     {16, 5, 'I', "Indexes", MenuDoes::kRun, [] { Modules().rebuildIndexes('Y'); }},
@@ -149,19 +160,20 @@ constexpr MenuItem kSystemMaintenanceItems[] = {
     {13, 16, 'Q', "Quit", MenuDoes::kQuit, nullptr},
     {13, 18, 'H', "Help", MenuDoes::kHelp, nullptr},
 };
-constexpr MenuDescription kSystemMaintenanceMenu{.setGround = true,
-                                                 .groundFg = 10,
-                                                 .groundBg = 1,
-                                                 .clear = true,
-                                                 .windowSlot = 19,
-                                                 .window = {2, 1, 32, 21, 2, 0, 14},
-                                                 .before = kSystemMaintenanceTexts,
-                                                 .letterColor = 11,
-                                                 .textColor = 7,
-                                                 .items = kSystemMaintenanceItems,
-                                                 .keeping = MenuKeeping::kMenuKeyEsc,
-                                                 .clearAfter = true,
-                                                 .helpPage = 48};
+constexpr MenuDescription kSystemMaintenanceMenu{
+    .setGround = true,
+    .groundFg = Color::kLightGreen,
+    .groundBg = Color::kBlue,
+    .clear = true,
+    .windowSlot = WindowSlot::kSystemMaintenanceMenu,
+    .window = {2, 1, 32, 21, kDoubleFrame, Color::kBlack, Color::kYellow},
+    .before = kSystemMaintenanceTexts,
+    .letterColor = Color::kLightCyan,
+    .textColor = Color::kLightGrey,
+    .items = kSystemMaintenanceItems,
+    .keeping = MenuKeeping::kMenuKeyEsc,
+    .clearAfter = true,
+    .helpPage = HelpPage::kSystemMaintenanceMenu};
 }  // namespace
 
 void AddMenu() {
@@ -181,10 +193,10 @@ void ResponsesMenu() {
 }
 
 void Utilities() {
-  PleaseHangOn(22, 26, " Loading utilities.  Please hang on...");
+  PleaseHangOn(22, Color::kBlinkingLightGreen, " Loading utilities.  Please hang on...");
   Modules().enterUtilities();
   UtilitiesMenu();
-  PleaseHangOn(19, 27, "Returning to main menu.  Please hang on...");
+  PleaseHangOn(19, Color::kBlinkingLightCyan, "Returning to main menu.  Please hang on...");
   Modules().openDocketFiles();
   Modules().postOpen();
 }

@@ -14,6 +14,7 @@
 #include "shared/records/access.h"
 #include "shared/screen/colors.h"
 #include "shared/screen/fatal_box.h"
+#include "shared/screen/help_pages.h"
 #include "shared/screen/menus.h"
 #include "shared/screen/screen_state.h"
 
@@ -33,7 +34,8 @@ constexpr ModuleTable kBuiltInModules{DisplaySetupStep,       PreInitStep,
                                       RebuildCodeFiles};
 ModuleTable gModules = kBuiltInModules;
 
-constexpr MenuText kMainTitle[] = {{36, 9, MenuInk::kPair, 10, 0, "Main Menu"}};
+constexpr MenuText kMainTitle[] = {
+    {36, 9, MenuInk::kPair, Color::kLightGreen, Color::kBlack, "Main Menu"}};
 constexpr MenuItem kMainItems[] = {
     {35, 12, 'A', "Add records", MenuDoes::kRun, AddMenu},
     {35, 14, 'E', "Edit/See records", MenuDoes::kRun, EditMenu},
@@ -43,19 +45,19 @@ constexpr MenuItem kMainItems[] = {
     {50, 19, 'H', "Help", MenuDoes::kHelp, nullptr},
 };
 constexpr MenuText kMainFoot[] = {
-    {33, 22, MenuInk::kText, 14, 0, "Select a letter"},
-    {21, 25, MenuInk::kText, 3, 0, "F1 or H for help  --  Q to quit"}};
+    {33, 22, MenuInk::kText, Color::kYellow, Color::kBlack, "Select a letter"},
+    {21, 25, MenuInk::kText, Color::kCyan, Color::kBlack, "F1 or H for help  --  Q to quit"}};
 // Drawn on the banner's screen as the last module left its colours; S only draws it again.
 constexpr MenuDescription kMainMenu{.clear = true,
                                     .banner = true,
                                     .before = kMainTitle,
-                                    .letterColor = 11,
-                                    .textColor = 7,
+                                    .letterColor = Color::kLightCyan,
+                                    .textColor = Color::kLightGrey,
                                     .items = kMainItems,
                                     .after = kMainFoot,
                                     .keeping = MenuKeeping::kMenuKeyQuit,
                                     .quietLetters = "S",
-                                    .helpPage = 1};
+                                    .helpPage = HelpPage::kMainMenu};
 }  // namespace
 
 ModuleTable& Modules() {
@@ -72,7 +74,7 @@ void DeskStartUp() {
   InitRecordManager();
   gModules.displaySetup();
   SetIdentityColors();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
   Crt::FullScreen();
   Crt::ClrScr();
   if (ColorAdapter && !MonoScheme) {
@@ -83,8 +85,8 @@ void DeskStartUp() {
   SetCursor(false);
   ShowBanner();
   gModules.preInit();
-  Crt::TextColor(26);
-  Crt::TextBackground(ColorTable[0]);
+  Crt::TextColor(Color::kBlinkingLightGreen);
+  Crt::TextBackground(ColorTable[Color::kBlack]);
   Crt::WriteAt(24, 12, "Initializing.  Please hang on...");
   Con().Delay(500);
   BeginDocketRun();
@@ -92,7 +94,7 @@ void DeskStartUp() {
   WatchDocketLock();  // a docket made just now gets the guard on its data file at once
   gModules.postOpen();
   Crt::ClrScr();
-  SetColors(10, 0);
+  SetColors(Color::kLightGreen, Color::kBlack);
 }
 
 void MainMenuLoop() {

@@ -43,13 +43,13 @@ void PreInitStep() {
   ConfigRecord rec;
   int64_t items = 0;
   int rc = ReadConfigFile(rec, &items);
-  if (rc == 2) {
+  if (rc == kDosFileNotFound) {
     rec = DeskBuiltInConfig();
     rc = WriteConfigFile(rec);
   } else if (rc == 0 && items < kConfigItems) {
     FillMissingItems(rec, items);
   }
-  if (rc == kNotAFileCode) {
+  if (rc == kDosNotAFile) {
     MessageBox(NotAFileText(kConfigFileName) + " I quit.");
     EndProgram(rc);
   }

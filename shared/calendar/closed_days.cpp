@@ -47,7 +47,7 @@ int ReadClosedDays(std::vector<ExtraClosedDay>& days) {
   days.clear();
   Files& fs = TheFiles();
   // Missing: no closed days; something else under the name is no file to read them from.
-  if (!fs.Exists(kClosedDaysFile)) return fs.NotAFile(kClosedDaysFile) ? kNotAFileCode : 0;
+  if (!fs.Exists(kClosedDaysFile)) return fs.NotAFile(kClosedDaysFile) ? kDosNotAFile : 0;
   Files::Handle h;
   if (int rc = fs.Open(kClosedDaysFile, OpenMode::ReadOnly, h)) return rc;
   uint8_t table[kClosedDays * kClosedDayRecordBytes] = {};

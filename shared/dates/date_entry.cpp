@@ -239,12 +239,11 @@ void EnterDate(DateText& date, int col, int row, int fg, int bg, std::string_vie
 
   const DateText start = date;
   PString<10> typed = date.empty() ? PString<10>() : PString<10>(ShortDateText(date.view()).view());
-  const CharSet exits{5, 9, 13, 24, 26, 27};
   const WideField field(col, row);
   DateText entered;
   for (;;) {
     SetReverseColors(fg, bg);
-    EditField(typed, field.width, col, row, exits, exitKey);
+    EditField(typed, field.width, col, row, kFormFieldExits, exitKey);
     field.Restore();
     if (exitKey == FieldKey::Esc) {
       HelpContext = savedContext;

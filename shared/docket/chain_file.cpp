@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/docket/docket_share.h"
 #include "shared/platform/files.h"
 #include "shared/platform/program.h"
 
@@ -46,7 +47,7 @@ ChainForms ReadChainForms() {
   for (int64_t at = 0; rc == 0 && at + kSize <= size; at += kSize) {
     size_t got = 0;
     rc = fs.Read(h, at, bytes, sizeof bytes, got);
-    if (rc == 0 && got != sizeof bytes) rc = 100;
+    if (rc == 0 && got != sizeof bytes) rc = kDosDiskRead;
     if (rc != 0) break;
     ChainForm form;
     out.Repaired += form.Decode(bytes);
@@ -58,6 +59,7 @@ ChainForms ReadChainForms() {
 }
 
 int WriteChainForm(int position, const ChainForm& form) {
+  DocketChange change;
   int64_t size = 0;
   if (int rc = SoundSize(size)) return rc;
   if (position < 0 || position > size / kSize) return kChainFormNotThere;
@@ -75,6 +77,7 @@ int WriteChainForm(int position, const ChainForm& form) {
 }
 
 int DeleteChainForm(int position) {
+  DocketChange change;
   int64_t size = 0;
   if (int rc = SoundSize(size)) return rc;
   if (position < 0 || position >= size / kSize) return kChainFormNotThere;

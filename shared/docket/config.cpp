@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "shared/calendar/date_settings.h"
+#include "shared/docket/docket_share.h"
 #include "shared/platform/files.h"
 
 ConfigRecord CurrentConfig = DeskBuiltInConfig();
@@ -88,6 +89,7 @@ int ReadConfigFile(ConfigRecord& rec, int64_t* unitsInFile) {
 }
 
 int WriteConfigFile(const ConfigRecord& rec) {
+  DocketChange change;  // one change among the other programs' ones
   Files& fs = TheFiles();
   Files::Handle h;
   if (int rc = fs.Open(kConfigFileName, OpenMode::Create, h)) return rc;

@@ -46,7 +46,7 @@ constexpr size_t kMostSteps = 10;
 }  // namespace
 
 int WritePendingChain(const PendingChain& p) {
-  if (p.Steps.size() > kMostSteps) return 101;
+  if (p.Steps.size() > kMostSteps) return kDosDiskWrite;
   std::vector<uint8_t> bytes(kHeadSize + kStepSize * p.Steps.size(), 0);
   std::copy(kMark, kMark + kMarkSize, bytes.begin());
   for (int i = 0; i < 4; ++i) bytes[kMarkSize + i] = static_cast<uint8_t>(p.Chain >> (8 * i));

@@ -222,7 +222,7 @@ int CopyDocketAside(std::string& folder, const std::vector<std::string>& only) {
   const std::string stamp = "WXBSAVED-" + std::to_string(t.year) + TwoDigits(t.month) +
                             TwoDigits(t.day) + "-" + TwoDigits(t.hour) + TwoDigits(t.minute) +
                             TwoDigits(t.second);
-  int rc = 5;
+  int rc = kDosAccessDenied;  // no folder made yet
   for (int n = 1; n <= 9 && rc != 0; ++n) {
     folder = n == 1 ? stamp : stamp + "-" + std::to_string(n);
     rc = files.MakeFolder(folder);  // one already there: the next name

@@ -9,11 +9,12 @@
 #include "shared/platform/files.h"
 #include "shared/records/access.h"
 
-DataFile DocketFile;
-IndexFile ClientIndex;
-IndexFile DueDateIndex;
-IndexFile AttorneyIndex;
-IndexFile RefNoIndex;
+DocketFileSet DocketFiles;
+DataFile& DocketFile = DocketFiles.data;
+IndexFile& ClientIndex = DocketFiles.client;
+IndexFile& DueDateIndex = DocketFiles.dueDate;
+IndexFile& AttorneyIndex = DocketFiles.attorney;
+IndexFile& RefNoIndex = DocketFiles.refNo;
 
 namespace {
 constexpr int kDuplicates = kDocketIndexDuplicates;
@@ -176,12 +177,9 @@ void RebuildDocketIndex(DocketIndexId id) {
 }
 
 void ResetDocketFiles() {
-  DocketFile.~DataFile();
-  new (&DocketFile) DataFile();
-  for (DocketIndexId id : kDocketIndexes) {
-    IndexFile& ix = DocketIndexFile(id);
-    ix.~IndexFile();
-    new (&ix) IndexFile();
-  }
+  // The descriptors cannot be assigned (the record manager knows them by address): made
+  // afresh in place.
+  DocketFiles.~DocketFileSet();
+  new (&DocketFiles) DocketFileSet();
   ResetArchive();
 }

@@ -24,11 +24,23 @@ inline constexpr DocketIndexId kDocketIndexes[] = {DocketIndexId::Client, Docket
 // Every docket index holds equal keys (the same client, date or initials).
 inline constexpr int kDocketIndexDuplicates = 1;
 
-extern DataFile DocketFile;
-extern IndexFile ClientIndex;
-extern IndexFile DueDateIndex;
-extern IndexFile AttorneyIndex;
-extern IndexFile RefNoIndex;
+// The docket's files as the record manager knows them: the data file and its four
+// indexes, kept together for their one reset (ResetDocketFiles).
+struct DocketFileSet {
+  DataFile data;
+  IndexFile client;
+  IndexFile dueDate;
+  IndexFile attorney;
+  IndexFile refNo;
+};
+extern DocketFileSet DocketFiles;
+
+// The names the programs use, referring into DocketFiles.
+extern DataFile& DocketFile;
+extern IndexFile& ClientIndex;
+extern IndexFile& DueDateIndex;
+extern IndexFile& AttorneyIndex;
+extern IndexFile& RefNoIndex;
 
 // Everything the programs say and do about one docket index, in one place.
 struct DocketIndexInfo {
@@ -44,13 +56,13 @@ struct DocketIndexInfo {
 // In the order of kDocketIndexes (which is the order of DocketIndexId).
 inline constexpr DocketIndexInfo kDocketIndexInfo[] = {
     {DocketIndexId::Client, kClientIndexName, static_cast<int>(kClientKeyLength), "client",
-     "Client index", &ClientIndex, "WXBSORT.TMC"},
+     "Client index", &DocketFiles.client, "WXBSORT.TMC"},
     {DocketIndexId::DueDate, kDueDateIndexName, static_cast<int>(kDueDateKeyLength), "due date",
-     "Due date index", &DueDateIndex, "WXBSORT.TMD"},
+     "Due date index", &DocketFiles.dueDate, "WXBSORT.TMD"},
     {DocketIndexId::Attorney, kAttorneyIndexName, static_cast<int>(kAttorneyKeyLength), "attorney",
-     "Attorney index", &AttorneyIndex, "WXBSORT.TMY"},
+     "Attorney index", &DocketFiles.attorney, "WXBSORT.TMY"},
     {DocketIndexId::RefNo, kRefNoIndexName, static_cast<int>(kRefNoKeyLength), "ref. no.",
-     "Ref. no. index", &RefNoIndex, "WXBSORT.TMR"},
+     "Ref. no. index", &DocketFiles.refNo, "WXBSORT.TMR"},
 };
 
 constexpr const DocketIndexInfo& DocketIndex(DocketIndexId id) {

@@ -19,7 +19,8 @@ struct ShareState {
   std::string program;
   Held held = Held::None;
   int depth = 0;            // changes and jobs marked out, one inside the other
-  bool keepMarker = false;  // the check found the docket unsound and it was left so
+  bool declined = false;    // the check found the docket unsound and it was left so
+  bool markerOurs = false;  // the marker goes at the end of the change held now
   bool busy = false;        // inside the lock's own steps: the files' uses are ours
   DocketStamp seen;         // as at the last look
   std::function<bool()> check;
@@ -81,22 +82,29 @@ int TakeForChange() {
   if (s.held == Held::Change) return 0;
   if (s.held == Held::Read) Release();  // a read lock is never turned into a write lock
   if (!Take(DocketLockMode::Exclusive)) return -1;
+  s.markerOurs = false;
   if (DocketMarkedOpen()) {
-    if (!s.keepMarker) s.keepMarker = !(s.check && s.check());
-    return 0;  // the marker stands already
+    // Left by a change that did not finish: it goes only once the check found the docket
+    // sound or made it so; without a check here it waits for a program that checks.
+    if (s.check && !s.declined) {
+      s.markerOurs = s.check();
+      s.declined = !s.markerOurs;
+    }
+    return 0;
   }
-  s.keepMarker = false;
   if (const int rc = MarkDocketOpen()) {
     Release();
     return rc;
   }
+  s.markerOurs = true;
   return 0;
 }
 
 void EndChange() {
   ShareState& s = S();
   FlushOpenFiles();
-  if (!s.keepMarker) MarkDocketClosed();
+  if (s.markerOurs) MarkDocketClosed();
+  s.markerOurs = false;
   Release();
 }
 
@@ -124,13 +132,13 @@ void StopDocketSharing() {
   if (s.held == Held::Change && CallDepth == 0) {
     Busy busy;
     FlushOpenFiles();
-    if (s.depth == 0 && !s.keepMarker) MarkDocketClosed();
+    if (s.depth == 0 && s.markerOurs) MarkDocketClosed();
   }
   if (s.held != Held::None) UnlockDocket();
   s.held = Held::None;
   s.depth = 0;
   s.sharing = false;
-  s.keepMarker = false;
+  s.declined = s.markerOurs = false;
   s.busy = false;
   SetDocketLockSpans(false);
   SetAccessSpanHook(nullptr);

@@ -124,7 +124,7 @@ bool DecodeLedger(const std::vector<uint8_t>& bytes, CalendarLedger& ledger,
 bool LoadLedger(CalendarLedger& ledger, std::string& complaint) {
   Files& files = TheFiles();
   int64_t size = 0;
-  if (files.FileSize(kCalendarLedgerName, size) == 2) {
+  if (files.FileSize(kCalendarLedgerName, size) == kDosFileNotFound) {
     ledger = CalendarLedger{};
     std::random_device rd;
     for (size_t i = 0; i < ledger.docketId.size(); i += 4) {
@@ -149,7 +149,7 @@ bool LoadLedger(CalendarLedger& ledger, std::string& complaint) {
   files.Close(h);
   if (code != 0 || got != bytes.size()) {
     complaint = std::string(kCalendarLedgerName) + " cannot be read (error " +
-                std::to_string(code ? code : 100) + ")";
+                std::to_string(code ? code : kDosDiskRead) + ")";
     return false;
   }
   std::string why;

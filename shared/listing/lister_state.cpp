@@ -78,10 +78,17 @@ void FlushPrintText() {
   Send(out);
 }
 
-std::string ReportText(std::string_view text) {
+bool ReportTakesUtf8() {
   const ReportOutput& out = CurrentOutput();
-  if (out.utf8 && out.utf8()) return Cp437ToUtf8(text);
-  return std::string(text);
+  return out.utf8 && out.utf8();
+}
+
+std::string ReportText(std::string_view text, bool utf8) {
+  return utf8 ? Cp437ToUtf8(text) : std::string(text);
+}
+
+std::string ReportText(std::string_view text) {
+  return ReportText(text, ReportTakesUtf8());
 }
 
 int SendHeldOutput() {

@@ -84,6 +84,10 @@ void PrintText(std::string_view bytes);
 // Report text (an entry's fields) in the form the destination takes: UTF-8 for a file or
 // a command, the stored bytes for a device.
 std::string ReportText(std::string_view text);
+// The same with the destination's answer asked once for a whole report (asking looks at
+// the printer's file or command each time).
+bool ReportTakesUtf8();
+std::string ReportText(std::string_view text, bool utf8);
 // Sends what was kept back; 0 or the code of the failure (nothing more is sent then).
 int SendHeldOutput();
 // While on, PrintText gathers what it is given and sends it in large pieces: a report of

@@ -35,7 +35,7 @@ void OpenPrintingNotice() {
   DefineWindow(WindowSlot::kPrinting, 23, 4, 58, 9, kDoubleFrame, Color::kBlue, Color::kLightRed);
   OpenWindow(WindowSlot::kPrinting);
   Crt::GotoXY(3, 2);
-  Crt::TextColor(30);
+  Crt::TextColor(Color::kBlinkingYellow);
   Crt::Write("Printing now.  Please stand by.");
 }
 
@@ -202,11 +202,12 @@ void PrintWholeReport(ListingState& st) {
   int page = 1;
   st.shown = 0;
   auto lastLook = std::chrono::steady_clock::now() - kKeyLookEvery;
+  const bool utf8 = ReportTakesUtf8();
   while (true) {
     StepForward(st);
     ReadCurrentEntry(st);
     for (const std::string& line : PrintedEntryLines(st.entry, st.current.record))
-      PrintLine(ReportText(line));
+      PrintLine(ReportText(line, utf8));
     ++st.shown;
     if (!st.MoreEntries) {
       PrintTrailer("Completed");

@@ -254,14 +254,14 @@ int OpenLockFile(DocketLockMode mode) {
     const int err = errno;
     struct stat st {};
     if (::stat(kDocketLockName, &st) == 0 && !S_ISREG(st.st_mode))
-      Refuse(DocketLockRefusal::NotAFile, kNotAFileCode);
+      Refuse(DocketLockRefusal::NotAFile, kDosNotAFile);
     else
       Refuse(DocketLockRefusal::CannotOpen, DosCodeFromErrno(err, true));
     return -1;
   }
   if (!IsPlainFile(fd)) {
     ::close(fd);
-    Refuse(DocketLockRefusal::NotAFile, kNotAFileCode);
+    Refuse(DocketLockRefusal::NotAFile, kDosNotAFile);
     return -1;
   }
   return fd;
@@ -364,29 +364,76 @@ bool LockDocketOnce(DocketLockMode mode, const char* program, const char* guard)
 }
 }  // namespace
 
+namespace {
+// The turn: a read lock on byte 1 that every program that has waited a while holds until
+// it gets in. A program that has not waited yet lets them go first, so that a reader is
+// not kept out for ever by writers coming back one after another (nor a writer by
+// readers).
+constexpr off_t kTurnByte = 1;
+constexpr int kTurnAfterMs = 20;
+
+bool AnotherHasTheTurn() {
+  const int fd = OpenNoWait(kDocketLockName, O_RDONLY);
+  if (fd < 0) return false;
+  const bool held = HeldKind(fd, kTurnByte) != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+struct Turn {
+  int fd = -1;
+  ~Turn() {
+    if (fd >= 0) ::close(fd);
+  }
+  void Take() {
+    if (fd >= 0) return;
+    fd = OpenNoWait(kDocketLockName, O_RDONLY);
+    if (fd >= 0 && LockByte(fd, kTurnByte, DocketLockMode::Shared) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+};
+}  // namespace
+
 bool LockDocket(DocketLockMode mode, const char* program, const char* guard) {
   if (gLockFd >= 0) return true;
   // Another program's change is over in a moment and is waited for; one that takes
   // longer than that (a long job, or a change waiting on its user) is waited for while
-  // the hook wants to, and without a hook the program is turned away.
+  // the hook wants to, and without a hook the program is turned away. A hook that was
+  // asked is told once more, with an empty text, when the wait is over.
   const auto start = std::chrono::steady_clock::now();
-  while (!LockDocketOnce(mode, program, guard)) {
-    if (gRefusal != DocketLockRefusal::InUse) return false;
+  Turn turn;
+  bool asked = false;
+  bool locked = false;
+  for (;;) {
     const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= std::chrono::milliseconds(kTurnAfterMs)) turn.Take();
+    if (turn.fd < 0 && waited < std::chrono::milliseconds(kOtherWaitMs) && AnotherHasTheTurn()) {
+      ::usleep(1000);
+      continue;
+    }
+    if (LockDocketOnce(mode, program, guard)) {
+      locked = true;
+      break;
+    }
+    if (gRefusal != DocketLockRefusal::InUse) break;
     const auto quiet = std::chrono::milliseconds(gHolderOnAChange ? kChangeWaitMs : kOtherWaitMs);
     if (!gHolderOnAJob && waited < quiet) {
       ::usleep(1000);
       continue;
     }
     if (!gWaitHook) {
-      if (!gHolderOnAChange || waited >= std::chrono::milliseconds(kChangeGiveUpMs)) return false;
+      if (!gHolderOnAChange || waited >= std::chrono::milliseconds(kChangeGiveUpMs)) break;
       ::usleep(1000);
       continue;
     }
-    if (!gWaitHook(gHolder)) return false;
+    asked = true;
+    if (!gWaitHook(gHolder)) break;
     ::usleep(100 * 1000);
   }
-  return true;
+  if (asked && gWaitHook) gWaitHook(std::string());  // the wait is over
+  return locked;
 }
 
 bool DocketLocked() {

@@ -62,7 +62,9 @@ const std::string& DocketJobName();
 
 // Called about every 100 ms while the docket is refused because another program holds it
 // for a long job; `busy` is the holder text ("The docket is busy: <job> by <user> on <host>
-// since <time>."). Return true to keep waiting, false to give up (Esc).
+// since <time>."). Return true to keep waiting, false to give up (Esc). Once a wait it was
+// called for is over (the lock taken or not), it is called once more with an empty text,
+// so that whatever it showed can be put away.
 using DocketWaitHook = std::function<bool(const std::string& busy)>;
 void SetDocketWaitHook(DocketWaitHook hook);
 

@@ -15,6 +15,7 @@
 
 enum DosCode : int {
   kDosOk = 0,
+  kDosInvalidFunction = 1,
   kDosFileNotFound = 2,
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
@@ -22,11 +23,23 @@ enum DosCode : int {
   kDosInvalidHandle = 6,
   kDosNotEnoughMemory = 8,
   kDosInvalidAccessCode = 12,
+  kDosInvalidDrive = 15,
+  kDosCannotRemoveCurrentFolder = 16,
   kDosNotSameDevice = 17,
   kDosDiskRead = 100,
   kDosDiskWrite = 101,
+  kDosFileNotAssigned = 102,
   kDosFileNotOpen = 103,
+  kDosFileNotOpenForInput = 104,
+  kDosFileNotOpenForOutput = 105,
+  kDosInvalidNumericFormat = 106,
   kDosDeviceWriteFault = 160,
   kDosPrintCommandStopped = 161,
   kDosNotAFile = 180,  // a folder, a pipe, a device or a link to nothing under the name
+  // Run-time errors the error table also names.
+  kDosDivisionByZero = 200,
+  kDosRangeCheck = 201,
+  kDosStackOverflow = 202,
+  kDosHeapOverflow = 203,
+  kDosInvalidPointer = 204,
 };

@@ -107,17 +107,17 @@ int PosixFiles::Open(const std::string& name, OpenMode mode, Handle& h) {
   struct stat st {};
   const bool there = ::stat(name.c_str(), &st) == 0;
   // Emptying comes after the type is known, so that nothing but a plain file is touched.
-  if (there && !S_ISREG(st.st_mode)) return kNotAFileCode;
+  if (there && !S_ISREG(st.st_mode)) return kDosNotAFile;
   // A link to nothing would make a file wherever it points.
-  if (!there && DanglingLink(name)) return kNotAFileCode;
+  if (!there && DanglingLink(name)) return kDosNotAFile;
   int fd = ::open(name.c_str(), flags & ~O_TRUNC, 0666);
   if (fd < 0) {
-    if (errno == EISDIR || errno == ENXIO || errno == ENODEV) return kNotAFileCode;
+    if (errno == EISDIR || errno == ENXIO || errno == ENODEV) return kDosNotAFile;
     return DosCodeFromErrno(errno, mode == OpenMode::Create);
   }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return kNotAFileCode;
+    return kDosNotAFile;
   }
   if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
     const int err = errno;
@@ -209,7 +209,7 @@ bool PosixFiles::NotAFile(const std::string& name) {
 int PosixFiles::FileSize(const std::string& name, int64_t& size) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return DosCodeFromErrno(errno, false);
-  if (!S_ISREG(st.st_mode)) return kNotAFileCode;
+  if (!S_ISREG(st.st_mode)) return kDosNotAFile;
   size = st.st_size;
   return 0;
 }

@@ -11,9 +11,8 @@
 
 #include "shared/platform/dos_codes.h"
 
-// Answered for a name that is there but is no plain file (a folder, a pipe, a device):
-// nothing is opened, and nothing waits on it.
-inline constexpr int kNotAFileCode = kDosNotAFile;
+// kDosNotAFile is answered for a name that is there but is no plain file (a folder, a
+// pipe, a device): nothing is opened, and nothing waits on it.
 // "NAME is not a file I can use."
 std::string NotAFileText(const std::string& name);
 
@@ -41,7 +40,7 @@ class Files {
 
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   // A new folder of that name (5 where there is none to make, e.g. in memory).
-  virtual int MakeFolder(const std::string& /*name*/) { return 5; }
+  virtual int MakeFolder(const std::string& /*name*/) { return kDosAccessDenied; }
   virtual int Erase(const std::string& name) = 0;
   // A plain file of that name is there.
   virtual bool Exists(const std::string& name) = 0;

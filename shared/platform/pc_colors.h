@@ -25,4 +25,5 @@ inline constexpr int kWhite = 15;
 inline constexpr int kBlink = 16;
 inline constexpr int kBlinkingLightGreen = kBlink + kLightGreen;  // 26
 inline constexpr int kBlinkingLightCyan = kBlink + kLightCyan;    // 27
+inline constexpr int kBlinkingYellow = kBlink + kYellow;          // 30
 }  // namespace Color

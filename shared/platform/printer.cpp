@@ -157,7 +157,7 @@ int OpenPath(const std::string& path) {
   // A plain file holds this run's output only; a device is written as it is, and a
   // missing one is never made.
   const bool exists = stat(path.c_str(), &st) == 0;
-  if (IsDevicePath(path) && (!exists || !S_ISCHR(st.st_mode))) return 2;
+  if (IsDevicePath(path) && (!exists || !S_ISCHR(st.st_mode))) return kDosFileNotFound;
   if (!exists || S_ISREG(st.st_mode)) flags |= O_CREAT | O_TRUNC;
   int fd = open(path.c_str(), flags, 0644);
   if (fd < 0) return DosCodeFromErrno(errno, true);

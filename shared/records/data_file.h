@@ -111,6 +111,11 @@ enum class RecordFileState {
   BadChain,     // the free chain leaves the file, loops, or does not end after its count
 };
 RecordFileState CheckRecordFile(std::string_view name, uint16_t recordSize);
+// A file there whose header or chain cannot be trusted: the header is to be built anew.
+inline bool HeaderUntrusted(RecordFileState state) {
+  return state == RecordFileState::ShortHeader || state == RecordFileState::BadHeader ||
+         state == RecordFileState::BadChain;
+}
 
 // Whether a record's bytes are what DeleteRec leaves in it: the chain link, then at most
 // the header fields (the scratch area only ever holds a header or another free record).

@@ -74,6 +74,7 @@ inline constexpr int kChainUnfinished = 66;  // a store stopped half way
 inline constexpr int kRemovedEntries = 67;
 inline constexpr int kCalendarFiles = 68;
 inline constexpr int kEntryChanged = 69;  // someone changed the entry while it was open
+inline constexpr int kDocketBusy = 70;    // waiting while another program's long job runs
 }  // namespace HelpPage
 
 // The HelpContext letters. Besides choosing the F1 page (HelpPageFor) a few of them change

@@ -50,6 +50,8 @@ inline constexpr int kDueDateComputation = 18;
 inline constexpr int kSystemMaintenanceMenu = 19;
 // 20
 inline constexpr int kEntryChanged = 20;
+// 21: over whatever a program shows while it waits for the docket
+inline constexpr int kDocketWait = 21;
 // 22
 inline constexpr int kDeleteProblem = 22;
 // 25

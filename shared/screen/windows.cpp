@@ -62,7 +62,7 @@ void ActivateWindow(int slot, char mode) {
   const bool fresh = mode == 'N';
   if (fresh) Crt::ClrScr();
   const int frame = std::abs(d.frame);
-  if (fresh && (frame == 1 || frame == 2))
+  if (fresh && (frame == kSingleFrame || frame == kDoubleFrame))
     DrawFrame(frame == 1 ? kSingle : kDouble, d.x2 - d.x1 + 1, d.y2 - d.y1 + 1);
   if (d.frame != 0) {
     Crt::SetWindow(d.x1 + 1, d.y1 + 1, d.x2 - 1, d.y2 - 1);

@@ -265,7 +265,7 @@ TEST_F(ConvertTest, AnOldFileNameThatIsNoFileStopsBeforeTheTransfer) {
         RunConverter();
         ADD_FAILURE() << "the conversion went on";
       } catch (const ProgramEnded& e) {
-        EXPECT_EQ(e.exitCode, kNotAFileCode);
+        EXPECT_EQ(e.exitCode, kDosNotAFile);
       }
       EXPECT_EQ(con.PendingKeys(), 0u);
       EXPECT_TRUE(log.Shown(

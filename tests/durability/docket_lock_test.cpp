@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -14,6 +15,11 @@
 #include <vector>
 
 #include "durability/durability_fixture.h"
+#include "shared/platform/console.h"
+#include "shared/platform/crt.h"
+#include "shared/platform/keys.h"
+#include "shared/screen/colors.h"
+#include "shared/screen/lock_message.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -269,19 +275,24 @@ TEST_F(DocketLockTest, ALongJobIsWaitedForThroughTheHookOnly) {
   AnotherProgram desk;
   ASSERT_EQ(desk.Ask('J'), "granted");
   std::vector<std::string> told;
+  int ended = 0;  // the empty text that ends each wait the hook was asked about
   SetDocketWaitHook([&](const std::string& busy) {
+    if (busy.empty()) return ++ended, false;
     told.push_back(busy);
     return told.size() < 3;
   });
   EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
   ASSERT_EQ(told.size(), 3u) << "given up on the hook's word";
+  EXPECT_EQ(ended, 1);
   EXPECT_TRUE(Has(told[0], "The docket is busy: Clean-Up by ")) << told[0];
   EXPECT_EQ(DocketLockRefused(), DocketLockRefusal::InUse);
   EXPECT_EQ(DocketLockHolder(), told[0]);
 
   // The job ends while the hook is waiting: the program is let in.
   told.clear();
+  ended = 0;
   SetDocketWaitHook([&](const std::string& busy) {
+    if (busy.empty()) return ++ended, false;
     told.push_back(busy);
     if (told.size() == 2) {
       EXPECT_EQ(desk.Ask('U'), "unlocked");
@@ -290,24 +301,29 @@ TEST_F(DocketLockTest, ALongJobIsWaitedForThroughTheHookOnly) {
   });
   EXPECT_TRUE(LockDocket(DocketLockMode::Shared, "wxblist", kDocketDataName));
   EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(ended, 1);
   UnlockDocket();
 
   // A change of another program is over in a moment: it is waited for without the hook.
   told.clear();
+  ended = 0;
   ASSERT_EQ(desk.Ask('B'), "granted");
   EXPECT_TRUE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
   EXPECT_TRUE(told.empty());
+  EXPECT_EQ(ended, 0) << "nothing was shown, so nothing is put away";
   UnlockDocket();
   EXPECT_EQ(desk.Ask('U'), "unlocked");
 
   // One that goes on longer (waiting on its user) is shown through the hook as well.
   ASSERT_EQ(desk.Ask('X'), "granted");
   SetDocketWaitHook([&](const std::string& busy) {
+    if (busy.empty()) return ++ended, false;
     told.push_back(busy);
     return false;
   });
   EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName));
   ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(ended, 1);
   EXPECT_TRUE(Has(told[0], "The docket is busy: wxbdesk by ")) << told[0];
   SetDocketWaitHook({});
   EXPECT_EQ(desk.Ask('U'), "unlocked");
@@ -315,6 +331,60 @@ TEST_F(DocketLockTest, ALongJobIsWaitedForThroughTheHookOnly) {
   EXPECT_FALSE(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName))
       << "no hook: refused as before";
   EXPECT_TRUE(Has(DocketLockHolder(), "The docket is busy: Clean-Up by ")) << DocketLockHolder();
+}
+
+// The box of the desk and the lister while a long job holds the docket: the holder's
+// text and the waiting words, Esc giving up; the screen as it was once the wait is over,
+// given up or not.
+TEST_F(DocketLockTest, TheWaitingBoxNamesTheJobAndPutsTheScreenBackWhenTheWaitEnds) {
+  AnotherProgram desk;
+  ASSERT_EQ(desk.Ask('J'), "granted");
+  SetColors(10, 0);
+  Crt::WriteAt(3, 12, "The main menu stands here.");
+  const std::vector<uint8_t> beneath(con.Image(), con.Image() + Console::kImageBytes);
+  // The box's lines, read off the screen and joined.
+  const auto boxText = [this] {
+    std::string text;
+    for (int row = 11; row < 16; ++row) {
+      std::string line = con.Text(9, row, 66);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) break;
+      text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+  };
+  const struct {
+    const char* what;
+    bool giveUp;  // Esc at the third look; else the job ends at the second
+  } cases[] = {{"Esc given", true}, {"the job ends", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string busy, shown;
+    int looks = 0;
+    SetDocketWaitHook([&](const std::string& text) {
+      if (!text.empty()) {
+        ++looks;
+        busy = text;
+        if (c.giveUp && looks == 3) con.Char(Ascii::Esc);
+        if (!c.giveUp && looks == 2) {
+          EXPECT_EQ(desk.Ask('U'), "unlocked");
+        }
+      }
+      const bool wait = ShowDocketWait(text);
+      if (looks == 1 && shown.empty()) shown = boxText();
+      return wait;
+    });
+    EXPECT_EQ(LockDocket(DocketLockMode::Exclusive, "wxbdesk", kDocketDataName), !c.giveUp);
+    EXPECT_EQ(looks, c.giveUp ? 3 : 2);
+    EXPECT_TRUE(Has(busy, "The docket is busy: Clean-Up by ")) << busy;
+    EXPECT_EQ(shown, busy + " Waiting... (Esc to give up)");
+    EXPECT_FALSE(Has(con.Dump(), "Esc Give up"));
+    EXPECT_TRUE(std::equal(beneath.begin(), beneath.end(), con.Image()))
+        << "the screen is put back:\n"
+        << con.Dump();
+  }
+  SetDocketWaitHook({});
+  UnlockDocket();
 }
 
 // The holder's note is anyone's to write: only a whole note of ours names someone, and
@@ -350,6 +420,8 @@ TEST_F(DocketLockTest, TheHolderIsReadFromTheLockFileAsUntrustedText) {
       {"wxbdesk\tjb\tws3\t4242\t99999999999999999999\n", ""},
       {"", ""},
   };
+  // Turned away at the first word of the holder: not kept waiting by a note of a change.
+  SetDocketWaitHook([](const std::string&) { return false; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
     { std::ofstream(kDocketLockName, std::ios::binary | std::ios::trunc) << c.note; }

@@ -96,6 +96,16 @@ touch "$work/docket/WXBFIL.OPN"
 (cd "$work/docket" && "$lister" --ics x.ics </dev/null 2>"$work/err") && rc=0 || rc=$?
 [ "$rc" = 1 ] || fail "a docket not closed properly: exit code $rc, expected 1"
 rm -f "$work/docket/WXBFIL.OPN"
+# A data file whose header cannot be trusted: the desk is sent to repair it.
+cp "$work/docket/WXBFIL.DAT" "$work/data.bak"
+printf '\0\0\0\0\0\0\0\0\0\0\0\0\0\0' | dd of="$work/docket/WXBFIL.DAT" conv=notrunc 2>/dev/null
+(cd "$work/docket" && "$lister" --ics x.ics </dev/null 2>"$work/err") && rc=0 || rc=$?
+[ "$rc" = 1 ] || fail "a data file with its header zeroed: exit code $rc, expected 1"
+grep -q "WXBFIL.DAT is damaged; start wxbdesk to repair it" "$work/err" ||
+  fail "no word on the damaged data file: $(cat "$work/err")"
+[ -e "$work/docket/WXBFIL.OPN" ] || fail "the desk is not sent to its check"
+cp "$work/data.bak" "$work/docket/WXBFIL.DAT"
+rm -f "$work/docket/WXBFIL.OPN"
 "$lister" --remind 7 </dev/null >/dev/null 2>&1 && rc=0 || rc=$?
 [ "$rc" = 2 ] || fail "--remind without --ics: exit code $rc, expected 2"
 "$lister" --ics a.ics --remind x </dev/null >/dev/null 2>&1 && rc=0 || rc=$?

@@ -100,7 +100,7 @@ TEST(HelpReferences, EveryFieldAndScreenOpensAPageThatIsThere) {
       HelpPage::kChainRecount,   HelpPage::kChainUnfinished, HelpPage::kDueDateComputation,
       HelpPage::kRemovedEntries, HelpPage::kEntryChanged,    HelpPage::kCodeList,
       HelpPage::kEditingCodes,   HelpPage::kCodesFromDocket, HelpPage::kNoCodeFound,
-      HelpPage::kCalendarFiles};
+      HelpPage::kCalendarFiles,  HelpPage::kDocketBusy};
   for (int page : screenPages) EXPECT_TRUE(page >= 1 && page <= last) << "page " << page;
 }
 

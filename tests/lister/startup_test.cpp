@@ -208,7 +208,7 @@ TEST_F(ListerTest, NoPlainFileUnderAFileNameIsSaidNotWaitedOn) {
       feed.Char(' ');
       int code = -1;
       ASSERT_TRUE(FinishesWithoutWaiting({name}, [&] { code = Run(); }));
-      EXPECT_EQ(code, kNotAFileCode);
+      EXPECT_EQ(code, kDosNotAFile);
       ASSERT_EQ(screens.size(), 1u);
       EXPECT_TRUE(Shows(screens[0], std::string(name) + " is not a file I can use.")) << screens[0];
       EXPECT_EQ(endNotice, std::string(name) + " is not a file I can use.");
