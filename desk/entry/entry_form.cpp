@@ -1,5 +1,6 @@
 #include "desk/entry/entry_form.h"
 
+#include <iterator>
 #include <string>
 
 #include "desk/codes/codes.h"
@@ -25,8 +26,8 @@ void NoCodePick(DocketEntry&, uint8_t& key) {
 }
 CodePickFunction codePick = LookUpCodeForEntry;
 
-const CharSet kClientExits = kFormFieldExits + CharSet{FieldKey::F9};
-const CharSet kFieldExits = kFormFieldExits;
+constexpr CharSet kFieldExits = kFormFieldExits;
+constexpr CharSet kClientExits = kFormFieldExits + CharSet{FieldKey::F9};
 
 bool DateOnlyMode() {
   return HelpContext == HelpTopic::kDatesOnly || HelpContext == HelpTopic::kDatesOnlyShifted;
@@ -43,23 +44,140 @@ void ClearRowFrom(int col, int row) {
   Crt::ClrEol();
 }
 
-bool Visited(int field, const EntryFormOptions& opt) {
+// When the form visits a field: always, while the configured attorney fields or action
+// lines reach its slot, or (the time) when the time field is in use.
+enum class FieldShown : uint8_t { kAlways, kAttorney, kTime, kActionLine };
+
+struct EntryField;
+using FieldEditor = void (*)(DocketEntry& entry, const EntryField& field,
+                             const EntryFormOptions& opt, uint8_t& key);
+
+// One field of the form, in the order the form visits them.
+struct EntryField {
+  FieldEditor edit;
+  int col, row, width;  // where the value stands
+  int slot;             // which attorney or action line, 0-2
+  FieldShown shown;
+  bool codeKey;  // F9 leaves the field for the code pick, and the key bar shows it
+  bool padded;   // written back padded to its width; otherwise clearing the rest of the row
+};
+
+bool Visited(const EntryField& f, const EntryFormOptions& opt) {
   const bool dateOnly = DateOnlyMode();
-  switch (field) {
-    case 3:
-    case 4:
-    case 5:
-      return opt.AttorneyFields >= field - 2;
-    case 8:
-      return opt.UseTimeField && !dateOnly && !ServedDateMode();
-    case 9:
-      return !dateOnly;
-    case 10:
-    case 11:
-      return opt.ActionLines >= field - 8 && !dateOnly;
-    default:
+  switch (f.shown) {
+    case FieldShown::kAlways:
       return true;
+    case FieldShown::kAttorney:
+      return opt.AttorneyFields > f.slot;
+    case FieldShown::kTime:
+      return opt.UseTimeField && !dateOnly && !ServedDateMode();
+    case FieldShown::kActionLine:
+      return opt.ActionLines > f.slot && !dateOnly;  // the options hold one line at least
   }
+  return true;
+}
+
+// A text typed on one line in the field colours, then shown again in the value colour.
+template <size_t N>
+void EditLine(PString<N>& text, const EntryField& f, uint8_t& key) {
+  if (f.codeKey) ShowKeyBar(true);
+  SetReverseColors(11, 1);
+  EditField(text, f.width, f.col, f.row, f.codeKey ? kClientExits : kFieldExits, key);
+  SetColors(11, 0);
+  if (f.padded) {
+    Crt::WriteAt(f.col, f.row, Padded(text, static_cast<size_t>(f.width)));
+  } else {
+    WriteLineValue(f.col, f.row, text.view());
+  }
+  if (f.codeKey) ShowKeyBar(false);
+}
+
+template <auto kText>
+void EditMember(DocketEntry& entry, const EntryField& f, const EntryFormOptions&, uint8_t& key) {
+  EditLine(entry.*kText, f, key);
+}
+
+void EditActionLine(DocketEntry& entry, const EntryField& f, const EntryFormOptions&,
+                    uint8_t& key) {
+  EditLine(entry.Action[f.slot], f, key);
+}
+
+void EditAttorney(DocketEntry& entry, const EntryField& f, const EntryFormOptions& opt,
+                  uint8_t& key) {
+  PString<3>& initials = entry.Attorneys[f.slot];
+  SetReverseColors(11, 1);
+  EditAttorneyField(initials, f.slot, opt, kFieldExits, key);
+  SetColors(11, 0);
+  Crt::WriteAt(f.col, f.row, Padded(initials, static_cast<size_t>(f.width)));
+}
+
+// The date stands at DateColumn(): the table's column moves in mode Z.
+void EditDate(DocketEntry& entry, const EntryField& f, const EntryFormOptions&, uint8_t& key) {
+  const int col = DateColumn();
+  if (ServedDateMode()) {
+    // Service lies in the past as a rule: no question about it, and no move.
+    EnterDate(entry.DueDate, col, f.row, 11, 1, "LDT", key);
+  } else if (!entry.DueDate.empty()) {
+    DateEditingOptions(entry.DueDate, key, true);
+  } else {
+    EnterDate(entry.DueDate, col, f.row, 11, 1, "DDT", key);
+  }
+  SetColors(11, 0);
+  Crt::WriteAt(col, f.row, Padded(ShortDateText(entry.DueDate.view()).view(), f.width));
+}
+
+// EnterTime places and colours the time itself, at the place the table gives.
+void EditTime(DocketEntry& entry, const EntryField&, const EntryFormOptions&, uint8_t& key) {
+  EnterTime(entry.DueTime, key, TimePlacement::EntryForm);
+}
+
+constexpr EntryField kFields[] = {
+    // editor, column, row, width, slot, when visited, code key, written back padded
+    {EditMember<&DocketEntry::Client>, 25, 8, 50, 0, FieldShown::kAlways, true, false},
+    {EditMember<&DocketEntry::Matter>, 25, 10, 50, 0, FieldShown::kAlways, false, true},
+    {EditAttorney, kAttorneyColumns[0], 12, 3, 0, FieldShown::kAttorney, false, true},
+    {EditAttorney, kAttorneyColumns[1], 12, 3, 1, FieldShown::kAttorney, false, true},
+    {EditAttorney, kAttorneyColumns[2], 12, 3, 2, FieldShown::kAttorney, false, true},
+    {EditMember<&DocketEntry::RefNo>, 61, 12, 15, 0, FieldShown::kAlways, false, false},
+    {EditDate, 25, 14, 8, 0, FieldShown::kAlways, false, true},
+    {EditTime, 47, 14, 8, 0, FieldShown::kTime, false, false},
+    {EditActionLine, 25, 16, 50, 0, FieldShown::kActionLine, false, false},
+    {EditActionLine, 25, 17, 50, 1, FieldShown::kActionLine, false, false},
+    {EditActionLine, 25, 18, 50, 2, FieldShown::kActionLine, false, false},
+};
+constexpr int kFieldCount = static_cast<int>(std::size(kFields));
+constexpr int kRefNoField = 5;  // the last field the code pick fills in
+static_assert(kFields[kRefNoField].col == 61 && kFields[kRefNoField].row == 12);
+
+// Back from the code pick (F9 in the client field): where the form goes on, given as the
+// field before it, since the key left is one that moves forward.
+int AfterCodePick(DocketEntry& entry, uint8_t& key, int last) {
+  RunCodePick(entry, key);
+  DrawEntryForm();
+  int at;
+  // Leaving the code pick (Esc, or no codes on file) goes back to the client field; it is
+  // no request to leave the form.
+  if (entry.Client.empty() || key == FieldKey::Esc) {
+    if (!entry.Client.empty()) ShowEntry(entry);
+    key = FieldKey::Tab;
+    at = last;  // the move forward brings the cursor back to the client
+  } else {
+    ShowEntry(entry);
+    at = entry.Matter.empty() ? 0 : kRefNoField;  // on to the matter, or to the date
+  }
+  if (key != FieldKey::Tab && key != FieldKey::Esc) key = FieldKey::Enter;
+  return at;
+}
+
+// Where the form goes from field `at` for the key that left it: Tab, Enter and Ctrl-X
+// forward, Shift-Tab back, both going round; any other key stays. A field passed over
+// keeps the key that brought the form there, so the form goes on in the same direction.
+int NextField(int at, int last, uint8_t key) {
+  if (key == FieldKey::Tab || key == FieldKey::Enter || key == FieldKey::CtrlX) {
+    return at == last ? 0 : at + 1;
+  }
+  if (key == FieldKey::ShiftTab) return at == 0 ? last : at - 1;
+  return at;
 }
 }  // namespace
 
@@ -121,95 +239,19 @@ void ClearEntryValues() {
 
 void EditEntry(DocketEntry& entry, uint8_t& key, const FormExtras* extras) {
   const EntryFormOptions opt = EntryFormOptionsFrom(CurrentConfig);
-  const int last = 11 + (extras ? extras->count : 0);
-  int field = 1;
+  const int last = kFieldCount - 1 + (extras ? extras->count : 0);
+  int at = 0;
   while (true) {
-    if (field > 11) {
-      extras->edit(field - 12, key);
-    } else if (Visited(field, opt)) {
-      switch (field) {
-        case 1:
-          ShowKeyBar(true);
-          SetReverseColors(11, 1);
-          EditField(entry.Client, 50, 25, 8, kClientExits, key);
-          SetColors(11, 0);
-          WriteLineValue(25, 8, entry.Client.view());
-          ShowKeyBar(false);
-          if (key == 17) {
-            codePick(entry, key);
-            DrawEntryForm();
-            // Leaving the code pick (Esc, or no codes on file) goes back to the client
-            // field; it is no request to leave the form.
-            if (entry.Client.empty() || key == 27) {
-              if (!entry.Client.empty()) ShowEntry(entry);
-              key = 9;
-              field = last;  // the move below brings the cursor back to the client
-            } else {
-              ShowEntry(entry);
-              field = entry.Matter.empty() ? 1 : 6;
-            }
-            if (key != 9 && key != 27) key = 13;
-          }
-          break;
-        case 2:
-          SetReverseColors(11, 1);
-          EditField(entry.Matter, 50, 25, 10, kFieldExits, key);
-          SetColors(11, 0);
-          Crt::WriteAt(25, 10, Padded(entry.Matter, 50));
-          break;
-        case 3:
-        case 4:
-        case 5: {
-          PString<3>& initials = entry.Attorneys[field - 3];
-          const int col = kAttorneyColumns[field - 3];
-          SetReverseColors(11, 1);
-          EditAttorneyField(initials, field - 3, opt, kFieldExits, key);
-          SetColors(11, 0);
-          Crt::WriteAt(col, 12, Padded(initials, 3));
-          break;
-        }
-        case 6:
-          SetReverseColors(11, 1);
-          EditField(entry.RefNo, 15, 61, 12, kFieldExits, key);
-          SetColors(11, 0);
-          WriteLineValue(61, 12, entry.RefNo.view());
-          break;
-        case 7: {
-          const int col = DateColumn();
-          if (ServedDateMode()) {
-            // Service lies in the past as a rule: no question about it, and no move.
-            EnterDate(entry.DueDate, col, 14, 11, 1, "LDT", key);
-          } else if (!entry.DueDate.empty()) {
-            DateEditingOptions(entry.DueDate, key, true);
-          } else {
-            EnterDate(entry.DueDate, col, 14, 11, 1, "DDT", key);
-          }
-          SetColors(11, 0);
-          Crt::WriteAt(col, 14, Padded(ShortDateText(entry.DueDate.view()).view(), 8));
-          break;
-        }
-        case 8:
-          EnterTime(entry.DueTime, key, TimePlacement::EntryForm);
-          break;
-        default: {
-          const int row = 16 + (field - 9);
-          PString<50>& line = entry.Action[field - 9];
-          SetReverseColors(11, 1);
-          EditField(line, 50, 25, row, kFieldExits, key);
-          SetColors(11, 0);
-          WriteLineValue(25, row, line.view());
-          break;
-        }
-      }
+    if (at >= kFieldCount) {
+      extras->edit(at - kFieldCount, key);
+    } else if (const EntryField& f = kFields[at]; Visited(f, opt)) {
+      f.edit(entry, f, opt, key);
+      if (f.codeKey && key == FieldKey::F9) at = AfterCodePick(entry, key, last);
     }
-    // A field passed over keeps the key that brought the driver there, so the driver goes
-    // on in the same direction.
-    if (key == 9 || key == 13 || key == 24) {
-      field = field == last ? 1 : field + 1;
-    } else if (key == 5) {
-      field = field == 1 ? last : field - 1;
+    at = NextField(at, last, key);
+    if (key == FieldKey::F10 || key == FieldKey::Esc || (key == FieldKey::Enter && at == 0)) {
+      return;
     }
-    if (key == 26 || key == 27 || (key == 13 && field == 1)) return;
   }
 }
 
