@@ -1,5 +1,6 @@
 #include "desk/entry/entry_ops.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,18 +107,18 @@ void UpdateEntry(int32_t recordNumber, const DocketEntry& n, DocketEntry& o) {
   if (dateTimeDiffer || !(o.Client == n.Client)) {
     Replace(DueDateIndex, recordNumber, DueDateKeyOf(o), DueDateKeyOf(n));
   }
-  // Attorneys are compared by position: one moved to another field is deleted under its
-  // old field's rule and added under the new one's. Every old key goes before any new one
-  // is added: deleting field by field would remove a key just added for another field of
-  // the same entry (initials moved from the second field to the first).
-  bool changed[3] = {};
-  for (int slot = 0; slot < 3; ++slot) {
-    changed[slot] = dateTimeDiffer || !(o.Attorneys[slot] == n.Attorneys[slot]);
-    if (changed[slot]) Replace(AttorneyIndex, recordNumber, AttorneySlotKey(o, slot), "");
-  }
-  for (int slot = 0; slot < 3; ++slot) {
-    if (changed[slot]) Replace(AttorneyIndex, recordNumber, "", AttorneySlotKey(n, slot));
-  }
+  // The attorney keys are compared as sets: the same initials may stand in two fields
+  // (one key), and initials moved from one field to another keep their key. Every old key
+  // goes before any new one is added.
+  const std::vector<std::string> oldKeys = AttorneyKeysOf(o);
+  const std::vector<std::string> newKeys = AttorneyKeysOf(n);
+  auto holds = [](const std::vector<std::string>& keys, const std::string& k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+  };
+  for (const std::string& k : oldKeys)
+    if (!holds(newKeys, k)) Replace(AttorneyIndex, recordNumber, k, "");
+  for (const std::string& k : newKeys)
+    if (!holds(oldKeys, k)) Replace(AttorneyIndex, recordNumber, "", k);
   if (!(o.RefNo == n.RefNo)) {
     Replace(RefNoIndex, recordNumber, RefNoKey(o.RefNo.view()), RefNoKey(n.RefNo.view()));
     if (o.RefNo.empty()) o.RefNo = BlankKey;
@@ -133,9 +134,7 @@ void RemoveFromDocket(DocketEntry& entry, int32_t recordNumber) {
   ReportIfFailed();
   Delete(DueDateIndex, recordNumber, DueDateKeyOf(entry));
   ReportIfFailed();
-  for (int slot = 0; slot < 3; ++slot) {
-    std::string key = AttorneySlotKey(entry, slot);
-    if (key.empty()) continue;
+  for (const std::string& key : AttorneyKeysOf(entry)) {
     Delete(AttorneyIndex, recordNumber, key);
     ReportIfFailed();
   }

@@ -1,5 +1,7 @@
 #include "shared/docket/docket_keys.h"
 
+#include <algorithm>
+
 #include "shared/calendar/date_text.h"
 
 namespace {
@@ -55,6 +57,17 @@ std::string AttorneySlotKey(const DocketEntry& e, int slot) {
   return AttorneyKey(initials.view(), e.DueDate.view(), e.DueTime.view());
 }
 
+std::vector<std::string> AttorneyKeysOf(const DocketEntry& e) {
+  std::vector<std::string> keys;
+  for (int slot = 0; slot < 3; ++slot) {
+    std::string k = AttorneySlotKey(e, slot);
+    // The same initials in two fields make one key: the index holds a key and record once.
+    if (!k.empty() && std::find(keys.begin(), keys.end(), k) == keys.end())
+      keys.push_back(std::move(k));
+  }
+  return keys;
+}
+
 std::string RefNoKey(std::string_view refNo) {
   return refNo.empty() ? std::string(BlankKey) : std::string(refNo);
 }
@@ -65,10 +78,7 @@ std::vector<DocketKey> KeysOfEntry(const DocketEntry& e) {
                   ClientKey(e.Client.view(), e.Matter.view(), e.DueDate.view(), e.DueTime.view())});
   keys.push_back(
       {DocketIndexId::DueDate, DueDateKey(e.DueDate.view(), e.DueTime.view(), e.Client.view())});
-  for (int slot = 0; slot < 3; ++slot) {
-    std::string k = AttorneySlotKey(e, slot);
-    if (!k.empty()) keys.push_back({DocketIndexId::Attorney, std::move(k)});
-  }
+  for (std::string& k : AttorneyKeysOf(e)) keys.push_back({DocketIndexId::Attorney, std::move(k)});
   keys.push_back({DocketIndexId::RefNo, RefNoKey(e.RefNo.view())});
   return keys;
 }

@@ -25,6 +25,8 @@ std::string AttorneyKey(std::string_view initials, std::string_view date, std::s
 // The attorney-index key of attorney field `slot` (0..2) of an entry: the first field
 // always has one (BlankKey when empty); the other two only when filled (else "").
 std::string AttorneySlotKey(const DocketEntry& entry, int slot);
+// The entry's distinct keys in the attorney order, in field order.
+std::vector<std::string> AttorneyKeysOf(const DocketEntry& entry);
 // The reference-index key: the reference as stored, or BlankKey when it is empty.
 std::string RefNoKey(std::string_view refNo);
 

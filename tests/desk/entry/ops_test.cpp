@@ -154,6 +154,34 @@ TEST_F(EntryOpsTest, UpdateEntryReplacesOnlyTheKeysWhoseFieldsChanged) {
   }
 }
 
+TEST_F(EntryOpsTest, TheSameInitialsInTwoFieldsKeepOneKeyThroughUpdateAndDelete) {
+  DocketEntry e = Full();
+  e.Attorneys[1] = "JB";
+  int32_t r = 0;
+  AddEntry(e, r);
+  EXPECT_TRUE(AccessOk);
+  EXPECT_EQ(Walk(AttorneyIndex), (Keys{{"JB 0910315P 2:3", r}}));
+
+  // The second field changes: the first still names JB, so its key must stay.
+  DocketEntry edited = e, old = e;
+  edited.Attorneys[1] = "KLM";
+  UpdateEntry(r, edited, old);
+  EXPECT_EQ(Walk(AttorneyIndex), (Keys{{"JB 0910315P 2:3", r}, {"KLM0910315P 2:3", r}}));
+
+  // Back to the same initials twice: one key again.
+  DocketEntry twice = edited, before = edited;
+  twice.Attorneys[1] = "JB";
+  UpdateEntry(r, twice, before);
+  EXPECT_EQ(Walk(AttorneyIndex), (Keys{{"JB 0910315P 2:3", r}}));
+
+  // Deleting removes the one key without a failed second delete (which would show a
+  // problem box and wait for a key the script does not hold).
+  DeleteEntry(twice, r);
+  EXPECT_TRUE(AccessOk);
+  for (IndexFile* ix : kIndexes) EXPECT_TRUE(Walk(*ix).empty());
+  EXPECT_EQ(UsedRecordCount(DocketFile), 0);
+}
+
 TEST_F(EntryOpsTest, UpdateGivesTheOldCopyBlankKeyWhenAnEmptyReferenceIsFilled) {
   DocketEntry e = Full();
   e.RefNo = "";
