@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "desk/entry/entry_ops.h"
 #include "shared/docket/docket_files.h"
 #include "shared/docket/docket_share.h"
@@ -20,11 +21,6 @@
 
 namespace {
 constexpr int kEntries = 300;
-
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> s;
-  return s;
-}
 
 DocketEntry EntryNumber(int i) {
   DocketEntry e;

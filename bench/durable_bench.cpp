@@ -15,17 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "shared/docket/docket_files.h"
 #include "shared/records/record_manager.h"
 
 namespace {
 constexpr int kEntries = 400;
 constexpr int kDeleted = 200;
-
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> s;
-  return s;
-}
 
 DocketEntry EntryNumber(int i) {
   DocketEntry e;

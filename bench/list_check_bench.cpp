@@ -12,17 +12,13 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "shared/docket/docket_check.h"
 #include "shared/docket/docket_files.h"
 #include "shared/records/record_manager.h"
 
 namespace {
 constexpr int kEntries = 100000;
-
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> s;
-  return s;
-}
 
 struct Docket {
   std::filesystem::path dir, home;
@@ -85,21 +81,12 @@ int Check() {
   return DocketIndexMatches(DocketIndexId::DueDate) ? 1 : 0;
 }
 
-template <typename F>
-void Timed(benchmark::State& state, const char* name, F f) {
-  TheDocket();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    Seconds()[name] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  Seconds()[name] /= static_cast<double>(state.iterations());
-}
-
 void CheckBench(benchmark::State& state) {
+  TheDocket();
   Timed(state, "check", Check);
 }
 void WalkBench(benchmark::State& state) {
+  TheDocket();
   Timed(state, "walk", WalkLikeAList);
 }
 }  // namespace

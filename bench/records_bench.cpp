@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "shared/platform/program.h"
 #include "shared/records/record_manager.h"
 
@@ -91,11 +92,6 @@ const Plan& ThePlan() {
     return p;
   }();
   return plan;
-}
-
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> s;
-  return s;
 }
 
 std::string WorkDir(const std::string& engine) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "desk/modules/workload.h"
 #include "shared/docket/docket_files.h"
 #include "shared/records/record_manager.h"
@@ -20,11 +21,6 @@
 namespace {
 constexpr int kEntries = 100000;
 constexpr int kYY = 0, kMonth = 1;  // January 2000, just past the century digit's turn
-
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> s;
-  return s;
-}
 
 struct Docket {
   std::filesystem::path dir, home;
@@ -81,25 +77,16 @@ std::array<int, 32> CountByFullWalk() {
   return counts;
 }
 
-template <typename F>
-void Timed(benchmark::State& state, const char* name, F f) {
-  TheDocket();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    auto counts = f();
-    benchmark::DoNotOptimize(counts);
-    Seconds()[name] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  Seconds()[name] /= static_cast<double>(state.iterations());
-}
-
 void MonthRange(benchmark::State& state) {
+  TheDocket();
   Timed(state, "month", [] { return CountMonth(kYY, kMonth, ""); });
 }
 void MonthOfOneAttorney(benchmark::State& state) {
+  TheDocket();
   Timed(state, "attorney", [] { return CountMonth(kYY, kMonth, "JQP"); });
 }
 void FullWalk(benchmark::State& state) {
+  TheDocket();
   Timed(state, "walk", CountByFullWalk);
 }
 }  // namespace
